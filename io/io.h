@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/format.h"
@@ -67,6 +68,12 @@ inline void io_read_unformatted(std::int32_t unit, std::initializer_list<Item> i
 // Fatal report of I/O or editing error `number` (6416 for F6416) met by a statement of `kind` on
 // `unit`: the report on standard error, every unit closed, exit status 1.
 [[noreturn]] void io_fatal(int number, Statement kind, std::int32_t unit);
+
+// Ends the run on input that the program cannot compute with and that no check of the original
+// design catches (a step length that divides by zero, a dimension below 1, an allotment beyond
+// the 32-bit range): `message` as a listing record " message" on `listunit` and, followed by
+// CR LF, on standard error; then every unit closed and exit status 1.
+[[noreturn]] void io_abort(std::int32_t listunit, std::string_view message);
 
 // Writes out and closes every bound unit (unformatted units get their end mark) and ends a
 // pending console line. Runs at every end of the run; safe to call more than once.
