@@ -7,6 +7,11 @@
 // first position; characters written there replace those already in the record. The same moves
 // on input choose where the next field starts.
 //
+// A character item needs A, a real item D, E, F or G, an integer item I; A also serves 32-bit
+// integers and reals as their four bytes, first character first. L and Z edit none of the
+// system's kinds (it has no logical items), so under them every item is the mismatch of its
+// own kind.
+//
 // "$" affects the record it is met in: when that record is the statement's last, an output
 // record receives no line end and an input statement leaves the rest of its record for the next
 // statement. A record ended by "/" or by format reversion always gets its line end.
@@ -86,6 +91,7 @@ class RecordWriter final : public FormatEditor {
   explicit RecordWriter(RecordSink& sink) : sink_(sink) { record_.reserve(160); }
 
   void literal(std::string_view text) override {
+    if (text.empty()) return;
     if (at_end()) {
       pad();
       record_.append(text);
@@ -107,10 +113,12 @@ class RecordWriter final : public FormatEditor {
 
   void edit(const FormatNode& node, const Item& item, unsigned char* value, const StatementModes& modes) override {
     if (at_end()) {
+      std::size_t end = record_.size();
       pad();
-      std::size_t before = record_.size();
       edit_value(record_, node, item, value, modes);
-      pos_ += record_.size() - before;
+      std::size_t written = record_.size() - pos_;
+      if (written == 0) record_.resize(end);  // an empty field leaves the gap pending
+      pos_ += written;
     } else {
       field_.clear();
       edit_value(field_, node, item, value, modes);
