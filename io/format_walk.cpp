@@ -176,10 +176,7 @@ class RecordReader final : public FormatEditor {
   explicit RecordReader(RecordSource& source) : source_(source) {}
 
   void literal(std::string_view) override { throw EditError{kLiteralInRead}; }
-  void skip(std::int32_t n) override {
-    std::size_t step = static_cast<std::size_t>(std::max(n, 0));
-    pos_ = step > kFar - pos_ ? kFar : pos_ + step;
-  }
+  void skip(std::int32_t n) override { pos_ = advance_position(pos_, n); }
   void tab(std::int32_t n) override { pos_ = n > 1 ? static_cast<std::size_t>(n - 1) : 0; }
   void tab_left(std::int32_t n) override { pos_ -= std::min(pos_, static_cast<std::size_t>(std::max(n, 0))); }
   void next_record() override {
@@ -192,7 +189,7 @@ class RecordReader final : public FormatEditor {
   void edit(const FormatNode& node, const Item& item, unsigned char* value, const StatementModes& modes) override {
     if (node.op == FormatNode::Op::CharEdit) {
       std::size_t length = item.kind == ItemKind::Chars ? static_cast<std::size_t>(std::max(item.length, 0)) : 4;
-      std::int32_t w = node.w < 0 ? static_cast<std::int32_t>(std::min<std::size_t>(length, kFar)) : node.w;
+      std::int32_t w = node.w < 0 ? static_cast<std::int32_t>(std::min<std::size_t>(length, INT32_MAX)) : node.w;
       edit_chars_input(take_chars_field(record_, pos_, w), reinterpret_cast<char*>(value), length);
       return;
     }
@@ -212,7 +209,6 @@ class RecordReader final : public FormatEditor {
   void finish() { source_.end_statement(std::min(pos_, record_.size()), keep_rest_); }
 
  private:
-  static constexpr std::size_t kFar = std::numeric_limits<std::int32_t>::max();
   RecordSource& source_;
   std::string_view record_;
   std::size_t pos_ = 0;
