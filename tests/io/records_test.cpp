@@ -1,5 +1,7 @@
 // Formatted records of disk files and the run of a whole program, in this process.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cfenv>
 #include <csignal>
@@ -33,6 +35,23 @@ TEST(DiskRecords, ReachTheFileInBuffersOf1024Bytes) {
   // Closing twice changes nothing.
   io_close_all();
   EXPECT_EQ(size_on_disk(list), 1100);
+}
+
+TEST(DiskRecords, TooManyFilesOpenInTheSystemEndTheRun) {
+  ScratchDir dir;
+  InProcessRun run({dir / "list.lst"});
+  // Allow no descriptor beyond those open now.
+  struct rlimit saved;
+  ::getrlimit(RLIMIT_NOFILE, &saved);
+  int lowest_free = ::dup(0);
+  ::close(lowest_free);
+  struct rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ::setrlimit(RLIMIT_NOFILE, &tight);
+  int status = run.run([] { io_write_formatted(4, FMT("(A)"), {chars(" X", 2)}); });
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(run.err(), report("6417", "OPEN", dir / "list.lst", "too many open files"));
 }
 
 float volatile zero = 0.0f;

@@ -168,6 +168,7 @@ TEST_F(UnitsTest, OpenRefusals) {
       {{"list.lst", "adir"}, "r 1 4", report("6414", "OPEN", "adir", "access denied")},
       {{"list.lst", "nodir/out.dat"}, "w 1  X", report("6416", "OPEN", "nodir/out.dat", "file not found")},
       {{"list.lst", "prn"}, "u 10 1", report("6202", "OPEN", "PRN", "unformatted statement on a device")},
+      {{"list.lst", "prn"}, "r 10 4", report("6500", "READ", "PRN", "read failed")},
       {{"list.lst", "con.dat"}, "v 10 1", report("6202", "OPEN", "CON", "unformatted statement on a device")},
   };
   write_file(dir / "in.dat", "X\n");
