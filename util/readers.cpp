@@ -52,23 +52,17 @@ std::int32_t unformatted_unit(std::int32_t ARRSOURCE) {
   return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(ARRSOURCE));
 }
 
-void announce_constant(const FixedText<24>& title, float ARRMULT, std::int32_t layer_number,
-                       std::int32_t LISTUNIT) {
+// The constant announcement: the multiplier by G15.7 for a real array, by I15 for an integer one.
+template <class T>
+void announce_constant(const FixedText<24>& title, T ARRMULT, std::int32_t layer_number, std::int32_t LISTUNIT) {
+  constexpr bool real = std::is_same_v<T, float>;
   if (layer_number > 0) {
-    io_write_formatted(LISTUNIT, FMT("('0',52X,6A4,' =',G15.7,' FOR LAYER',I3)"),
-                       {chars(title.c, 4, 6), item(ARRMULT), item(layer_number)});
+    const Format& format = real ? FMT("('0',52X,6A4,' =',G15.7,' FOR LAYER',I3)")
+                                : FMT("('0',52X,6A4,' =',I15,' FOR LAYER',I3)");
+    io_write_formatted(LISTUNIT, format, {chars(title.c, 4, 6), item(ARRMULT), item(layer_number)});
   } else {
-    io_write_formatted(LISTUNIT, FMT("('0',52X,6A4,' =',G15.7)"), {chars(title.c, 4, 6), item(ARRMULT)});
-  }
-}
-
-void announce_constant(const FixedText<24>& title, std::int32_t ARRMULT, std::int32_t layer_number,
-                       std::int32_t LISTUNIT) {
-  if (layer_number > 0) {
-    io_write_formatted(LISTUNIT, FMT("('0',52X,6A4,' =',I15,' FOR LAYER',I3)"),
-                       {chars(title.c, 4, 6), item(ARRMULT), item(layer_number)});
-  } else {
-    io_write_formatted(LISTUNIT, FMT("('0',52X,6A4,' =',I15)"), {chars(title.c, 4, 6), item(ARRMULT)});
+    const Format& format = real ? FMT("('0',52X,6A4,' =',G15.7)") : FMT("('0',52X,6A4,' =',I15)");
+    io_write_formatted(LISTUNIT, format, {chars(title.c, 4, 6), item(ARRMULT)});
   }
 }
 
