@@ -1,0 +1,57 @@
+// The main program: the whole run of one model, from its definition to the final stop.
+#pragma once
+
+#include <cstdint>
+
+#include "basepkg/bas1.h"
+#include "basepkg/budget.h"
+#include "util/work_array.h"
+
+namespace kestrun {
+
+// Every variable that the driver holds for the whole run. All of them are 0 when the run
+// starts, and the run relies on it (ITERMAX and CONVFLAG stay 0 without a solver, HEADUNIT and
+// DDNUNIT without an output-control file).
+struct RunState {
+  // Fixed before anything else.
+  std::int32_t XSIZE = 0;
+  std::int32_t BASUNIT = 0;
+  std::int32_t LISTUNIT = 0;
+
+  std::int32_t XNEXT = 0;
+  BasicArrays basic;  // start indices of the shared grid arrays
+
+  Title TITLE{};
+  Dims dims;
+  std::int32_t NCELLS = 0;
+  std::int32_t NPERIODS = 0;
+  std::int32_t TIMEUNIT = 0;
+  UnitTable IUNIT;
+  std::int32_t SAVESTART = 0;
+
+  // Time and counters.
+  float SIMTIME = 0.0f;
+  float PERIODTIME = 0.0f;
+  float DELT = 0.0f;
+  float STEPMULT = 0.0f;
+  std::int32_t NSTEPS = 0;
+  std::int32_t PERIODNO = 0;
+  std::int32_t STEPNO = 0;
+  std::int32_t ITERNO = 0;
+  std::int32_t ITERMAX = 0;
+  std::int32_t CONVFLAG = 0;
+
+  // Output control.
+  OutputCodes codes;
+  std::int32_t HDOUTFLAG = 0;
+  std::int32_t BUDOUTFLAG = 0;
+  std::int32_t ICBCFL = 0;
+
+  BudgetTable budget;
+};
+
+// Runs the model whose files the I/O layer's command-line arguments name, with a work array of
+// XSIZE elements. Every run ends through the stop or a fatal report of the I/O layer.
+[[noreturn]] void kestrun_main(std::int32_t XSIZE);
+
+}  // namespace kestrun
