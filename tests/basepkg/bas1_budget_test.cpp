@@ -102,7 +102,7 @@ TEST_F(Bas1BudgetTable, AllInflowAndNoFlowAtAll) {
 
   const std::string zero = "    .00000    ";
   std::vector<std::string> expected = table_head();
-  for (const std::string& line : {
+  for (const std::string& line : std::vector<std::string>{
            entry_line("           WELLS", "    100.00    ", zero),
            entry_line("        RECHARGE", "    50.000    ", zero),
            "0" + sp(26) + "TOTAL IN =    150.00    " + sp(47) + "TOTAL IN =" + zero,

@@ -42,7 +42,9 @@ TEST(Bas1FirstStepLength, PeriodLengthStepsAndMultiplier) {
     SCOPED_TRACE(::testing::Message() << c.PERIODLEN << " " << c.NSTEPS << " " << c.STEPMULT);
     const FirstStepLength first = bas1_first_step_length(c.PERIODLEN, c.NSTEPS, c.STEPMULT);
     EXPECT_EQ(first.outcome, c.outcome);
-    if (c.outcome == Outcome::Computed) EXPECT_EQ(first.DELT, c.DELT);
+    if (c.outcome == Outcome::Computed) {
+      EXPECT_EQ(first.DELT, c.DELT);
+    }
   }
 }
 
