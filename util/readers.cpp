@@ -8,9 +8,9 @@
 // and its announcement written, but no data are read (no record of the source unit is taken) and
 // nothing is printed. No value is ever read or written outside the caller's array.
 //
-// The unformatted source is unit -ARRSOURCE taken in 32-bit two's complement, so the lowest
-// ARRSOURCE stands for itself as a unit number; the unit layer decides what any unit number
-// binds to.
+// Whatever unit number ARRSOURCE names, the unit layer decides what it binds to (every number but
+// the console's is a file unit). Integer input never yields -2147483648, so -ARRSOURCE is always a
+// 32-bit integer.
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -45,11 +45,6 @@ ArrayControl<T> read_array_control(std::int32_t in_unit) {
   io_read_formatted(in_unit, format,
                     {item(c.ARRSOURCE), item(c.ARRMULT), chars(c.ARRFORMAT, 20), item(c.ARRPRINT)});
   return c;
-}
-
-// The unit of an unformatted source: -ARRSOURCE, wrapping at the lowest 32-bit integer.
-std::int32_t unformatted_unit(std::int32_t ARRSOURCE) {
-  return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(ARRSOURCE));
 }
 
 // The constant announcement: the multiplier by G15.7 for a real array, by I15 for an integer one.
@@ -138,7 +133,7 @@ void read_layer(View<T>& A, std::string_view ARRTITLE, std::int32_t NROWS, std::
       }
     }
   } else {
-    const std::int32_t U = unformatted_unit(c.ARRSOURCE);
+    const std::int32_t U = -c.ARRSOURCE;
     announce_unformatted(title, U, layer_number, LISTUNIT);
     if (n > 0) {
       io_read_unformatted(U, {});  // the header record, not examined

@@ -89,6 +89,8 @@ std::string shown(const std::string& bytes) {
   for (unsigned char c : bytes) {
     if (c == '\r') {
       out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
     } else if (c == '\\') {
       out += "\\\\";
     } else if (c < 0x20 || c >= 0x7f) {
@@ -114,11 +116,17 @@ std::string hex_window(const std::string& bytes, std::size_t offset) {
   return out;
 }
 
-// The line (through its LF) that holds `offset`; `line_start` is where it begins.
-std::string line_at(const std::string& bytes, std::size_t line_start) {
+// The line (through its LF) that begins at `line_start` and holds `offset`; a long line (a
+// binary file has few LFs) is cut to a window around the offset.
+std::string line_at(const std::string& bytes, std::size_t line_start, std::size_t offset) {
   if (line_start >= bytes.size()) return "";
   std::size_t end = bytes.find('\n', line_start);
-  return bytes.substr(line_start, end == std::string::npos ? std::string::npos : end - line_start + 1);
+  end = end == std::string::npos ? bytes.size() : end + 1;
+  if (end - line_start <= 200) return shown(bytes.substr(line_start, end - line_start));
+  constexpr std::size_t kWindow = 60;
+  std::size_t first = offset > line_start + kWindow ? offset - kWindow : line_start;
+  std::size_t last = std::min(end, std::max(offset, first) + kWindow);
+  return (first > line_start ? "..." : "") + shown(bytes.substr(first, last - first)) + (last < end ? "..." : "");
 }
 
 // Empty when equal; otherwise where and how the two first differ.
@@ -135,9 +143,9 @@ std::string difference(const std::string& what, const std::string& expected, con
   std::ostringstream msg;
   msg << what << ": first difference at byte offset " << offset << ", line " << line_no << " (expected "
       << expected.size() << " bytes, got " << actual.size() << ")\n";
-  msg << "  expected: " << (line_start < expected.size() ? "\"" + shown(line_at(expected, line_start)) + "\"" : "<end of file>")
+  msg << "  expected: " << (line_start < expected.size() ? "\"" + line_at(expected, line_start, offset) + "\"" : "<end of file>")
       << "\n";
-  msg << "  actual:   " << (line_start < actual.size() ? "\"" + shown(line_at(actual, line_start)) + "\"" : "<end of file>")
+  msg << "  actual:   " << (line_start < actual.size() ? "\"" + line_at(actual, line_start, offset) + "\"" : "<end of file>")
       << "\n";
   msg << "  bytes expected:" << hex_window(expected, offset) << "\n";
   msg << "  bytes actual:  " << hex_window(actual, offset) << "\n";

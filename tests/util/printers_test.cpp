@@ -30,8 +30,9 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& lines)
 
 class Printers : public UtilRun {
  protected:
-  // Runs `body` with the listing as the only file and returns the listing.
+  // Runs `body` with a new listing as the only file and returns the listing.
   std::string listing_of(const std::function<void()>& body) {
+    std::filesystem::remove(path("listing"));
     EXPECT_EQ(run({"listing"}, body), -1);
     return read_file("listing");
   }

@@ -280,6 +280,27 @@ TEST_F(Readers, IntegerMultiplierWrapsInTwosComplement) {
   EXPECT_EQ(read_file("listing"), records(expected));
 }
 
+// Unit numbers far outside the usual range are ordinary file units of the unit layer; their
+// numbers are too wide for the announcement's I3 field.
+TEST_F(Readers, UnformattedSourceAtTheEndsOfTheIntegerRange) {
+  struct Case {
+    std::string source, unit3;
+  };
+  for (const Case& c : {Case{"-999999999", "***"}, Case{"-40000", "***"}}) {
+    SCOPED_TRACE(c.source);
+    write_file("saved", unformatted_file({header44(), le32(1.25f)}));
+    write_file("input", control(c.source, "", "", "-1"));
+    Storage s(1);
+    EXPECT_EQ(run({"input", "listing", "saved"}, [&] {
+                RealView a = s.reals();
+                util_read_real_2d(a, kTitle, 1, 1, 0, kIn, kList);
+              }),
+              -1);
+    EXPECT_EQ(read_file("listing"), records(unformatted_announcement(kTitle, 0, c.unit3)));
+    EXPECT_EQ(s.real_values(), std::vector<float>{1.25f});
+  }
+}
+
 // The real multiplier: each product rounded to 32 bits.
 TEST_F(Readers, RealMultiplierRoundsEachProductTo32Bits) {
   const float values[2] = {0.1f, 3.3333333f};
