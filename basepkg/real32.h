@@ -7,6 +7,16 @@
 namespace kestrun {
 
 // Rounds a value formed in extended precision to the nearest 32-bit real.
-inline float to_real32(long double value) { return static_cast<float>(value); }
+//
+// The x87 unit reports an overflow or invalid operation of the narrowing store only at its next
+// floating-point instruction, and stores no meaningful value; the wait after the store makes a
+// value beyond the 32-bit range end the run here, at the narrowing, while the traps are on.
+inline float to_real32(long double value) {
+  float narrowed = static_cast<float>(value);
+#if defined(__x86_64__) || defined(__i386__)
+  __asm__ volatile("fwait" : "+m"(narrowed));
+#endif
+  return narrowed;
+}
 
 }  // namespace kestrun
