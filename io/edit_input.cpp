@@ -30,15 +30,6 @@ constexpr int kRealOutOfRange = 6104;
 constexpr int kSecondBaseMark = 6302;
 constexpr int kBadBase = 6303;
 
-// Positions past the end of a record are kept, but never beyond this, so that no count of skips
-// can wrap a position around.
-constexpr std::size_t kFarPosition = std::numeric_limits<std::size_t>::max() / 4;
-
-std::size_t moved(std::size_t pos, std::int32_t n) {
-  std::size_t step = n > 0 ? static_cast<std::size_t>(n) : 0;
-  return step > kFarPosition - std::min(pos, kFarPosition) ? kFarPosition : pos + step;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The value of a digit or letter of a based integer (letters A to Z are 10 to 35), or -1.
@@ -167,6 +158,13 @@ T convert_real(const RealDigits& r) {
 
 }  // namespace
 
+std::size_t advance_position(std::size_t pos, std::int32_t n) {
+  constexpr std::size_t kFarPosition = std::numeric_limits<std::size_t>::max() / 4;
+  std::size_t step = n > 0 ? static_cast<std::size_t>(n) : 0;
+  pos = std::min(pos, kFarPosition);
+  return step > kFarPosition - pos ? kFarPosition : pos + step;
+}
+
 std::string_view take_numeric_field(std::string_view record, std::size_t& pos, std::int32_t w) {
   std::size_t start = std::min(pos, record.size());
   std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
@@ -176,14 +174,14 @@ std::string_view take_numeric_field(std::string_view record, std::size_t& pos, s
     pos = start + comma + 1;
     return field.substr(0, comma);
   }
-  pos = moved(pos, w);
+  pos = advance_position(pos, w);
   return field;
 }
 
 std::string_view take_chars_field(std::string_view record, std::size_t& pos, std::int32_t w) {
   std::size_t start = std::min(pos, record.size());
   std::string_view field = record.substr(start, w > 0 ? static_cast<std::size_t>(w) : 0);
-  pos = moved(pos, w);
+  pos = advance_position(pos, w);
   return field;
 }
 

@@ -7,6 +7,10 @@
 
 namespace kestrun {
 
+// `pos` moved n positions right. Positions past the end of a record are kept (every field there
+// is empty), but held at a far limit so that no count of skips can wrap a position around.
+std::size_t advance_position(std::size_t pos, std::int32_t n);
+
 // The field of a numeric descriptor that starts at `pos` of the record: at most w characters,
 // ending early at a comma, which is consumed, or at the end of the record. Advances `pos` past
 // the field (beyond the record's end when the record ends within it, so that every further

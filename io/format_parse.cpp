@@ -168,7 +168,7 @@ class FormatParser {
           data_descriptor(c, count.value_or(1));
           break;
         default:
-          if (count) throw ParseError{(is_control(c) ? kCountNotTaken : kBadCharacter)};
+          if (count) throw ParseError{(c == ',' || is_control(c)) ? kCountNotTaken : kBadCharacter};
           control(c);
           break;
       }

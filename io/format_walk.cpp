@@ -7,6 +7,11 @@
 // first position; characters written there replace those already in the record. The same moves
 // on input choose where the next field starts.
 //
+// A character item needs A, a real item D, E, F or G, an integer item I; A also serves 32-bit
+// integers and reals as their four bytes, first character first. L and Z edit none of the
+// system's kinds (it has no logical items), so under them every item is the mismatch of its
+// own kind.
+//
 // "$" affects the record it is met in: when that record is the statement's last, an output
 // record receives no line end and an input statement leaves the rest of its record for the next
 // statement. A record ended by "/" or by format reversion always gets its line end.
@@ -86,6 +91,7 @@ class RecordWriter final : public FormatEditor {
   explicit RecordWriter(RecordSink& sink) : sink_(sink) { record_.reserve(160); }
 
   void literal(std::string_view text) override {
+    if (text.empty()) return;
     if (at_end()) {
       pad();
       record_.append(text);
@@ -107,10 +113,12 @@ class RecordWriter final : public FormatEditor {
 
   void edit(const FormatNode& node, const Item& item, unsigned char* value, const StatementModes& modes) override {
     if (at_end()) {
+      std::size_t end = record_.size();
       pad();
-      std::size_t before = record_.size();
       edit_value(record_, node, item, value, modes);
-      pos_ += record_.size() - before;
+      std::size_t written = record_.size() - pos_;
+      if (written == 0) record_.resize(end);  // an empty field leaves the gap pending
+      pos_ += written;
     } else {
       field_.clear();
       edit_value(field_, node, item, value, modes);
@@ -168,10 +176,7 @@ class RecordReader final : public FormatEditor {
   explicit RecordReader(RecordSource& source) : source_(source) {}
 
   void literal(std::string_view) override { throw EditError{kLiteralInRead}; }
-  void skip(std::int32_t n) override {
-    std::size_t step = static_cast<std::size_t>(std::max(n, 0));
-    pos_ = step > kFar - pos_ ? kFar : pos_ + step;
-  }
+  void skip(std::int32_t n) override { pos_ = advance_position(pos_, n); }
   void tab(std::int32_t n) override { pos_ = n > 1 ? static_cast<std::size_t>(n - 1) : 0; }
   void tab_left(std::int32_t n) override { pos_ -= std::min(pos_, static_cast<std::size_t>(std::max(n, 0))); }
   void next_record() override {
@@ -184,7 +189,7 @@ class RecordReader final : public FormatEditor {
   void edit(const FormatNode& node, const Item& item, unsigned char* value, const StatementModes& modes) override {
     if (node.op == FormatNode::Op::CharEdit) {
       std::size_t length = item.kind == ItemKind::Chars ? static_cast<std::size_t>(std::max(item.length, 0)) : 4;
-      std::int32_t w = node.w < 0 ? static_cast<std::int32_t>(std::min<std::size_t>(length, kFar)) : node.w;
+      std::int32_t w = node.w < 0 ? static_cast<std::int32_t>(std::min<std::size_t>(length, INT32_MAX)) : node.w;
       edit_chars_input(take_chars_field(record_, pos_, w), reinterpret_cast<char*>(value), length);
       return;
     }
@@ -204,7 +209,6 @@ class RecordReader final : public FormatEditor {
   void finish() { source_.end_statement(std::min(pos_, record_.size()), keep_rest_); }
 
  private:
-  static constexpr std::size_t kFar = std::numeric_limits<std::int32_t>::max();
   RecordSource& source_;
   std::string_view record_;
   std::size_t pos_ = 0;

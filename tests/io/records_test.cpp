@@ -5,6 +5,7 @@
 
 #include <cfenv>
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,24 @@ TEST(DiskRecords, TooManyFilesOpenInTheSystemEndTheRun) {
   EXPECT_EQ(run.err(), report("6417", "OPEN", dir / "list.lst", "too many open files"));
 }
 
+TEST(DiskRecords, DollarLeavesTheRestOfTheRecordForTheNextRead) {
+  ScratchDir dir;
+  write_file(dir / "in.dat", "ABCDEF\r\nGHI\r\nJKL\n");
+  char a[3], b[3], c[3], d[3];
+  InProcessRun run({dir / "in.dat"});
+  int status = run.run([&] {
+    io_read_formatted(1, Format::runtime("(A3,$)"), {chars(a, 3)});
+    io_read_formatted(1, FMT("(A3)"), {chars(b, 3)});
+    io_read_formatted(1, FMT("(A2)"), {chars(c, 3)});
+    io_read_formatted(1, FMT("(A3)"), {chars(d, 3)});
+  });
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(std::string(a, 3), "ABC");
+  EXPECT_EQ(std::string(b, 3), "DEF");
+  EXPECT_EQ(std::string(c, 3), "GH ");  // the rest of GHI is passed over
+  EXPECT_EQ(std::string(d, 3), "JKL");
+}
+
 float volatile zero = 0.0f;
 float volatile result;
 void divide_by_zero() {
@@ -62,6 +81,17 @@ void divide_by_zero() {
   io_write_formatted(4, FMT("(A)"), {chars(" AFTER", 6)});
 }
 void stop_at_once() { io_stop(); }
+
+// Editing extreme values inside a run with the traps on: the editing reports its own errors and
+// never ends the run through a trap.
+float read_value = 0.0f;
+void edit_extremes() {
+  float values[6] = {-1.0e30f, 3.4e38f, 1.0e-45f, -0.0f, 1.0e30f, 1.17e-38f};
+  io_write_formatted(4, FMT("(1X,1P,G11.4,2E15.5,G15.7,F20.2,G12.5)"), {real32_run(values, 6)});
+  double big = 1.0e300;
+  io_write_formatted(4, FMT("(1X,F20.2,E12.4)"), {item(big), item(big)});
+  io_read_formatted(1, FMT("(F10.0)"), {item(read_value)});
+}
 
 int previous_signal_seen = 0;
 extern "C" void previous_handler(int) { previous_signal_seen = 1; }
@@ -84,6 +114,16 @@ TEST(RunProgram, TrapReportsAndRestoresTheEnvironmentAndTheHandler) {
   char text[200] = {};
   std::fread(text, 1, sizeof text - 1, console.err);
   EXPECT_EQ(std::string(text), "\r\nrun-time error F6700: ARITH()\r\n- floating-point division by zero\r\n");
+
+  // Editing inside the run does not trap: a real input beyond the 32-bit range is F6104.
+  write_file(dir / "in.dat", "    1.0E39\n");
+  std::freopen(nullptr, "w+", console.err);
+  EXPECT_EQ(io_run_program({dir / "list.lst", dir / "in.dat"}, edit_extremes, console), 1);
+  std::rewind(console.err);
+  std::memset(text, 0, sizeof text);
+  std::fread(text, 1, sizeof text - 1, console.err);
+  EXPECT_EQ(std::string(text), report("6104", "READ", dir / "in.dat", "real input out of range"));
+  EXPECT_EQ(read_file(dir / "list.lst").size(), (1u + 11 + 2 * 15 + 15 + 20 + 12 + 2) + (1 + 20 + 12 + 2));
 
   // Without a fault the status of the run's end comes back, and the traps are off again.
   EXPECT_EQ(io_run_program({dir / "list.lst"}, stop_at_once, console), 0);
