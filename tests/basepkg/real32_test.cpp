@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "basepkg/real32.h"
+#include "util/real32.h"
 #include "io/io.h"
 #include "../io/io_test_support.h"
 

@@ -19,4 +19,8 @@ inline float to_real32(long double value) {
   return narrowed;
 }
 
+// Rounds a 64-bit value (for example the exact product of two 32-bit reals) to a 32-bit real; the
+// conversion reports its faults at once.
+inline float to_real32(double value) { return static_cast<float>(value); }
+
 }  // namespace kestrun
