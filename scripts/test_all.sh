@@ -20,9 +20,9 @@ jobs=$(nproc 2>/dev/null || echo 4)
 for config in normal sanitize; do
   dir=build/$config
   if [ $config = sanitize ]; then
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DKESTRUN_SANITIZE=ON >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DKESTRUN_SANITIZE=ON -DKESTRUN_TESTS=ON >/dev/null
   else
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUN_TESTS=ON >/dev/null
   fi
   cmake --build "$dir" -j "$jobs"
   echo "== tests ($config build)"

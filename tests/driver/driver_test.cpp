@@ -1,0 +1,145 @@
+// Whole runs of the driver in-process, and the two programs run on the example model.
+#include <algorithm>
+#include <cstdlib>
+
+#include "driver/driver.h"
+#include "tests/basepkg/run_fixture.h"
+
+namespace kestrun {
+namespace {
+
+using testing::RunFixture;
+using testing::sp;
+
+std::int32_t test_xsize = 50000;
+void program() { kestrun_main(test_xsize); }
+
+// A model of one layer of 2 rows and 3 columns in days, with the given unit table record,
+// number of stress periods and period records.
+std::string basic_file(const std::string& iunit, int NPERIODS, const std::string& periods) {
+  char dims[64];
+  std::snprintf(dims, sizeof dims, "%10d%10d%10d%10d%10d\n", 1, 2, 3, NPERIODS, 4);
+  return "DRIVER TEST MODEL\n"
+         "SECOND TITLE LINE\n" +
+         std::string(dims) + iunit + "\n" +
+         "         0         1\n"
+         "         0         1\n"
+         "     999.0\n"
+         "         0      10.0\n" +
+         periods;
+}
+const std::string no_packages = "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0";
+
+class Driver : public RunFixture {
+ protected:
+  int run_model(const std::string& basic, std::int32_t XSIZE = 50000) {
+    write_file("basic.txt", basic);
+    test_xsize = XSIZE;
+    std::vector<std::string> arguments = {path("listing.txt"), path("basic.txt")};
+    return io_run_program(arguments, program, console_);
+  }
+  static long count(const std::vector<std::string>& lines, const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+  }
+};
+
+TEST_F(Driver, WithoutSolverTheFirstStepEndsUnconvergedAfterItsOutput) {
+  // Period 1 has -1 steps: its length is printed and no step runs. Period 2's first step is
+  // the only one; the run stops after its output.
+  const int status = run_model(basic_file(no_packages, 3,
+                                          "       5.0        -1       1.0\n"
+                                          "      10.0         2       1.0\n"));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out_text(), "Stop - Program terminated.\r\n");
+  const std::vector<std::string> listing = lines("listing.txt");
+  EXPECT_EQ(count(listing, "1" + sp(51) + "STRESS PERIOD NO."), 2);
+  EXPECT_EQ(count(listing, sp(50) + "INITIAL TIME STEP SIZE =  -5.000000    "), 1);
+  EXPECT_EQ(count(listing, "0" + sp(10) + "****FAILED TO CONVERGE IN TIME STEP  1 OF STRESS PERIOD  2****"), 1);
+  EXPECT_EQ(count(listing, "1" + sp(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  2"), 1);
+  EXPECT_EQ(count(listing, "     LAYER  1   AVERAGE NODAL DIFF    .00000   RMS NODAL DIFF    .00000"), 1);
+  ASSERT_GE(listing.size(), 2u);
+  // Five days of the second period: the first period ran no step.
+  EXPECT_EQ(listing[listing.size() - 2], " TOTAL SIMULATION TIME" + sp(5) + "    432000.        7200.00    " +
+                                             "    120.000        5.00000        .136893E-01");
+  EXPECT_EQ(listing.back(), "1");
+}
+
+TEST_F(Driver, NoPeriodsReadsTheModelAndStops) {
+  EXPECT_EQ(run_model(basic_file(no_packages, 0, "")), 0);
+  const std::vector<std::string> listing = lines("listing.txt");
+  EXPECT_EQ(count(listing, "1" + sp(51) + "STRESS PERIOD NO."), 0);
+  EXPECT_EQ(listing.back(), sp(11) + "DRAWDOWN");
+  EXPECT_EQ(out_text(), "Stop - Program terminated.\r\n");
+}
+
+TEST_F(Driver, PackageOfThisVersionsAbsentEndsTheRunAtItsAllotment) {
+  const struct {
+    const char* iunit;
+    const char* message;
+  } cases[] = {
+      // Elements 2 (WEL1) and 9 (SIP1) on: WEL1 comes first in allotment order.
+      {"  0 12  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+       "PACKAGE WEL1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
+      // RCH1 (element 8) is allotted before EVT1 (5) and RIV1 (4).
+      {"  0  0  0 14 15  0  0 18  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+       "PACKAGE RCH1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
+      // A negative element is off.
+      {" -1  0  0  0  0  0  0  0  0  0 21  0  0  0  0  0  0  0  0  0  0  0  0  0",
+       "PACKAGE SOR1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(run_model(basic_file(c.iunit, 1, "       1.0         1       1.0\n")), 1);
+    const std::vector<std::string> listing = lines("listing.txt");
+    ASSERT_GE(listing.size(), 2u);
+    EXPECT_EQ(listing[listing.size() - 2], "     63 ELEMENTS OF X ARRAY USED OUT OF  50000");
+    EXPECT_EQ(listing.back(), std::string(" ") + c.message);
+  }
+}
+
+TEST_F(Driver, WorkArrayTooSmallStopsAfterTheAllotment) {
+  // The model takes 63 elements: exactly 63 is enough, 62 is not.
+  EXPECT_EQ(run_model(basic_file(no_packages, 1, "       1.0         1       1.0\n"), 63), 0);
+  EXPECT_EQ(count(lines("listing.txt"), "1" + sp(51) + "STRESS PERIOD NO."), 1);
+
+  EXPECT_EQ(run_model(basic_file(no_packages, 1, "       1.0         1       1.0\n"), 62), 0);
+  const std::vector<std::string> listing = lines("listing.txt");
+  ASSERT_GE(listing.size(), 2u);
+  EXPECT_EQ(listing[listing.size() - 2], "     63 ELEMENTS OF X ARRAY USED OUT OF     62");
+  EXPECT_EQ(listing.back(), "    ***X ARRAY MUST BE DIMENSIONED LARGER***");
+  EXPECT_NE(out_text().find("Stop - Program terminated.\r\n"), std::string::npos);
+}
+
+// The two programs on the example model, run as separate processes: the listings differ only
+// in the size of the work array.
+TEST_F(Driver, BothProgramsRunTheExampleModel) {
+  const std::string example = std::string(KESTRUN_SOURCE_DIR) + "/examples/basic/";
+  for (const char* name : {"basic.txt", "output_control.txt"}) {
+    std::ifstream in(example + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    write_file(name, text.str());
+  }
+  std::vector<std::string> listings[2];
+  const char* programs[2] = {"kestrun", "kestrun40"};
+  for (int p = 0; p < 2; ++p) {
+    const std::string command = "cd '" + dir_.string() + "' && '" + KESTRUN_BIN_DIR + "/" + programs[p] +
+                                "' listing.txt basic.txt output_control.txt heads.sav >console.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << programs[p];
+    listings[p] = lines("listing.txt");
+    EXPECT_FALSE(bytes("heads.sav").empty());
+  }
+  ASSERT_EQ(listings[0].size(), listings[1].size());
+  int differing = 0;
+  for (std::size_t i = 0; i < listings[0].size(); ++i) {
+    if (listings[0][i] == listings[1][i]) continue;
+    ++differing;
+    EXPECT_NE(listings[0][i].find("ELEMENTS OF X ARRAY USED OUT OF  50000"), std::string::npos);
+    EXPECT_NE(listings[1][i].find("ELEMENTS OF X ARRAY USED OUT OF  40000"), std::string::npos);
+  }
+  EXPECT_EQ(differing, 1);
+}
+
+}  // namespace
+}  // namespace kestrun
