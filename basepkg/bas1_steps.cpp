@@ -1,5 +1,4 @@
 // Boundary array and starting heads, stress periods, time steps and iterations.
-#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -7,6 +6,7 @@
 #include "basepkg/bas1.h"
 #include "util/real32.h"
 #include "io/io.h"
+#include "io/trap_hold.h"
 #include "util/util.h"
 
 namespace kestrun {
@@ -56,20 +56,22 @@ FirstStepLength bas1_first_step_length(const float& PERIODLEN, const std::int32_
   // The arithmetic runs with the floating-point traps held, so that an overflow or a
   // division by zero gives its IEEE result and the tests below decide. The operands pass
   // through volatile storage so that no operation moves out of the held region.
-  std::fenv_t held;
-  std::feholdexcept(&held);
-  volatile long double length = PERIODLEN;
-  volatile long double steps = NSTEPS;
-  volatile long double multiplier = STEPMULT;
-  volatile long double result = length / steps;
-  volatile long double power = 1.0L;
-  if (STEPMULT != 1.0f) {
-    power = std::pow(static_cast<long double>(multiplier), static_cast<long double>(steps));
-    if (power != 1.0L) result = length * (1.0L - multiplier) / (1.0L - power);
+  long double power_value = 1.0L;
+  long double result_value = 0.0L;
+  {
+    TrapHold held;
+    volatile long double length = PERIODLEN;
+    volatile long double steps = NSTEPS;
+    volatile long double multiplier = STEPMULT;
+    volatile long double result = length / steps;
+    volatile long double power = 1.0L;
+    if (STEPMULT != 1.0f) {
+      power = std::pow(static_cast<long double>(multiplier), static_cast<long double>(steps));
+      if (power != 1.0L) result = length * (1.0L - multiplier) / (1.0L - power);
+    }
+    power_value = power;
+    result_value = result;
   }
-  const long double power_value = power;
-  const long double result_value = result;
-  std::fesetenv(&held);
 
   constexpr long double largest = FLT_MAX;
   if (STEPMULT != 1.0f) {

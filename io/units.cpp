@@ -38,9 +38,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cfenv>
 #include <filesystem>
 
+#include "io/trap_hold.h"
 #include "io/unit_table.h"
 
 namespace kestrun {
@@ -230,18 +230,8 @@ void begin_write(Unit& unit) {
 
 namespace {
 
-// Holds the floating-point traps for the length of a formatted statement: the editing of a value
-// has its own error numbers and must never end the run through an arithmetic trap.
-class TrapHold {
- public:
-  TrapHold() { feholdexcept(&saved_); }
-  ~TrapHold() { fesetenv(&saved_); }
-  TrapHold(const TrapHold&) = delete;
-  TrapHold& operator=(const TrapHold&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
+// Formatted statements hold the traps (io/trap_hold.h): editing a value has its own error numbers
+// and never ends the run through an arithmetic trap.
 
 // Records of a disk file: the text exactly, then CR LF.
 class FileSink : public RecordSink {
