@@ -32,6 +32,34 @@ RealView heads_of_layer(const Grid<double>& HEADCUR, Grid<float>& BUFF, std::int
   return first;
 }
 
+// The saving pass of heads or drawdowns: every layer whose save flag c is greater than 0 is
+// written as a saved layer record on `unit`, after one announcement on the listing. Nothing is
+// saved when the unit is 0 or less.
+struct SavePass {
+  const std::int32_t& STEPNO;
+  const std::int32_t& PERIODNO;
+  const float& PERIODTIME;
+  const float& SIMTIME;
+  const Dims& dims;
+  const std::int32_t& LISTUNIT;
+
+  template <class LayerOf>
+  void save(const OutputFlags& IOFLG, std::int32_t c, const std::int32_t& unit, std::string_view label,
+            const Format& announcement, LayerOf layer_of) const {
+    if (unit <= 0) return;
+    bool announce = true;
+    for (std::int32_t K = 1; K <= dims.NLAYERS; ++K) {
+      if (IOFLG(K, c) <= 0) continue;
+      if (announce) {
+        io_write_formatted(LISTUNIT, announcement, {item(unit), item(STEPNO), item(PERIODNO)});
+        announce = false;
+      }
+      const RealView layer = layer_of(K);
+      util_save_layer(layer, label, STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims.NCOLS, dims.NROWS, K, unit);
+    }
+  }
+};
+
 }  // namespace
 
 void bas1_head_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const OutputFlags& IOFLG,
@@ -45,19 +73,10 @@ void bas1_head_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const Outp
     print_layer(layer, HEAD_LABEL, HEADFMT, STEPNO, PERIODNO, dims, K, LISTUNIT);
   }
 
-  if (HEADUNIT <= 0) return;
-  bool announce = true;
-  for (std::int32_t K = 1; K <= dims.NLAYERS; ++K) {
-    if (IOFLG(K, 3) <= 0) continue;
-    if (announce) {
-      io_write_formatted(LISTUNIT,
-                         FMT("('0','HEAD WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)"),
-                         {item(HEADUNIT), item(STEPNO), item(PERIODNO)});
-      announce = false;
-    }
-    const RealView layer = heads_of_layer(HEADCUR, BUFF, K);
-    util_save_layer(layer, HEAD_LABEL, STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims.NCOLS, dims.NROWS, K, HEADUNIT);
-  }
+  const SavePass pass{STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims, LISTUNIT};
+  pass.save(IOFLG, 3, HEADUNIT, HEAD_LABEL,
+            FMT("('0','HEAD WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)"),
+            [&](std::int32_t K) { return heads_of_layer(HEADCUR, BUFF, K); });
 }
 
 DrawdownMeasures bas1_drawdown_layer(const Grid<double>& HEADCUR, Grid<float>& BUFF, const Grid<float>& HEADSTART,
@@ -112,19 +131,10 @@ void bas1_drawdown_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const 
     PRINTED = 1;
   }
 
-  if (DDNUNIT <= 0) return;
-  bool announce = true;
-  for (std::int32_t K = 1; K <= dims.NLAYERS; ++K) {
-    if (IOFLG(K, 4) <= 0) continue;
-    if (announce) {
-      io_write_formatted(LISTUNIT,
-                         FMT("('0','DRAWDOWN WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)"),
-                         {item(DDNUNIT), item(STEPNO), item(PERIODNO)});
-      announce = false;
-    }
-    util_save_layer(BUFF.layer(K), DRAWDOWN_LABEL, STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims.NCOLS, dims.NROWS, K,
-                    DDNUNIT);
-  }
+  const SavePass pass{STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims, LISTUNIT};
+  pass.save(IOFLG, 4, DDNUNIT, DRAWDOWN_LABEL,
+            FMT("('0','DRAWDOWN WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)"),
+            [&](std::int32_t K) { return BUFF.layer(K); });
 }
 
 }  // namespace kestrun

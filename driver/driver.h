@@ -48,6 +48,18 @@ struct RunState {
   std::int32_t ICBCFL = 0;
 
   BudgetTable budget;
+
+  // Scalars of the other packages, which the driver holds for them.
+  std::int32_t STEADY = 0, BCFCBU = 0;
+  std::int32_t MXWELL = 0, NWELLS = 0, WELCBU = 0;
+  std::int32_t MXDRN = 0, NDRAIN = 0, DRNCBU = 0;
+  std::int32_t RCHOPT = 0, RCHCBU = 0;
+  std::int32_t EVTOPT = 0, EVTCBU = 0;
+  std::int32_t MXRIVR = 0, NRIVER = 0, RIVCBU = 0;
+  std::int32_t MXBND = 0, NBOUND = 0, GHBCBU = 0;
+  std::int32_t NITPARM = 0;
+  float ACCPARM = 0.0f, CLOSECRIT = 0.0f;
+  std::int32_t CALCPARM = 0, SIPPRINT = 0, SORPRINT = 0, NSLICEEQ = 0, NBANDW = 0;
 };
 
 // Runs the model whose files the I/O layer's command-line arguments name, with a work array of

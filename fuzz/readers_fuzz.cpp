@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,18 @@
 
 namespace {
 
-std::string& scratch_dir() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/kestrun-readers-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    return std::string(made);
+// The directory of this process's files, removed when the process ends. Its name is kept in a
+// plain array, which outlives every exit handler.
+char scratch_name[] = "/tmp/kestrun-readers-fuzz-XXXXXX";
+
+const std::string& scratch_dir() {
+  static const std::string dir = [] {
+    if (!mkdtemp(scratch_name)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch_name, ec);
+    });
+    return std::string(scratch_name);
   }();
   return dir;
 }

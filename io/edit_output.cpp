@@ -17,44 +17,20 @@
 // - Iw.0 writes a zero as a blank field.
 #include "io/edit_output.h"
 
+#include "io/format_decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace kestrun {
 
 namespace {
 
-// The magnitude of a value as 0.d1d2...dn times 10 to the x (d1 not zero). Zero has no digits.
-struct Decimal {
-  char digit[17];
-  int count = 0;
-  int x = 0;
-};
-
-Decimal decimal_form(double magnitude) {
-  Decimal f;
-  if (magnitude == 0) return f;
-  // "d.ddddddddddddddde+XX": 16 significant digits, correctly rounded.
-  char text[40];
-  auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15);
-  f.digit[0] = text[0];
-  std::memcpy(f.digit + 1, text + 2, 15);
-  f.count = 16;
-  const char* p = text + 18;  // past "d.ddddddddddddddde"
-  bool negative = *p++ == '-';
-  int exponent = 0;
-  while (p < result.ptr) exponent = exponent * 10 + (*p++ - '0');
-  f.x = (negative ? -exponent : exponent) + 1;
-  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
-  return f;
-}
-
 // Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
 // implied leading zero when keep < 0). Returns true on a carry through all nines, which leaves
 // the string "1" with x one larger.
-bool round_digits(Decimal& f, long keep) {
+bool round_digits(DecimalForm& f, long keep) {
   if (keep >= f.count) return false;
   if (keep < 0) {
     f.count = 0;
@@ -79,7 +55,7 @@ bool round_digits(Decimal& f, long keep) {
 }
 
 // Digit place j of the string (0 is d1); places outside it are zeros.
-char digit_at(const Decimal& f, long j) { return (j >= 0 && j < f.count) ? f.digit[j] : '0'; }
+char digit_at(const DecimalForm& f, long j) { return (j >= 0 && j < f.count) ? f.digit[j] : '0'; }
 
 void asterisks(std::string& out, std::int32_t w) { out.append(static_cast<std::size_t>(w), '*'); }
 
@@ -91,7 +67,7 @@ char real_sign(bool negative, bool shows_digit, bool plus) {
 
 // The layout of the fixed forms of F and G: sign, integer digits, point, `after` decimals, then
 // `trailing` blanks. `f.x` places the digit string against the point.
-void fixed_layout(std::string& out, const Decimal& f, char sign, long after, long trailing, std::int32_t w) {
+void fixed_layout(std::string& out, const DecimalForm& f, char sign, long after, long trailing, std::int32_t w) {
   bool zero = f.count == 0;
   long before = zero ? 0 : std::max(f.x, 0);
   bool lone_zero = before == 0 && after == 0;  // a result without any digit shows "0."
@@ -107,14 +83,14 @@ void fixed_layout(std::string& out, const Decimal& f, char sign, long after, lon
   out.append(static_cast<std::size_t>(trailing), ' ');
 }
 
-void edit_fixed(std::string& out, Decimal f, bool negative, int limit, std::int32_t w, std::int32_t d,
+void edit_fixed(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
                 std::int32_t k, bool plus) {
   if (f.count > 0) f.x += k;
   round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
   fixed_layout(out, f, real_sign(negative, f.count > 0, plus), d, 0, w);
 }
 
-void edit_exponent(std::string& out, Decimal f, bool negative, int limit, std::int32_t w, std::int32_t d,
+void edit_exponent(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
                    std::int32_t e, std::int32_t k, char letter, bool plus) {
   long places = k <= 0 ? static_cast<long>(d) + k : static_cast<long>(d) + 1;
   if (places <= 0 || k > static_cast<long>(d) + 1) return asterisks(out, w);
@@ -146,7 +122,7 @@ void edit_exponent(std::string& out, Decimal f, bool negative, int limit, std::i
   for (long j = std::max(0L, 3 - shown); j < 3; ++j) out.push_back(digits[j]);
 }
 
-void edit_general(std::string& out, Decimal f, bool negative, int limit, std::int32_t w, std::int32_t d,
+void edit_general(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
                   std::int32_t e, std::int32_t k, bool plus) {
   // The form is chosen on the exponent before rounding; the fixed form ignores the scale factor.
   if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, k, 'E', plus);
@@ -181,7 +157,7 @@ void edit_real_output(std::string& out, double value, bool real32, RealForm form
                       std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
   if (w <= 0) return;
   if (!std::isfinite(value)) return asterisks(out, w);
-  Decimal f = decimal_form(std::fabs(value));
+  DecimalForm f = real32 ? decimal_form_real32(static_cast<float>(std::fabs(value))) : decimal_form(std::fabs(value));
   bool negative = std::signbit(value);
   int limit = real32 ? 7 : 16;
   switch (form) {

@@ -22,8 +22,8 @@
 namespace kestrun {
 namespace {
 
-// A real product formed in extended precision and stored as a 32-bit real.
-inline float to_real32(long double v) { return static_cast<float>(v); }
+// A value stored as a 32-bit real (rounded to nearest).
+inline float to_real32(double v) { return static_cast<float>(v); }
 
 // The fields of one array-control record; ARRMULT is a real for the real readers and an integer
 // for the integer reader.
@@ -90,10 +90,12 @@ void announce_unformatted(const FixedText<24>& title, std::int32_t U, std::int32
 }
 
 // Every value times the multiplier: reals as the product rounded to 32 bits, integers as the low
-// 32 bits of the product (two's complement wrap).
+// 32 bits of the product (two's complement wrap). The product of two 32-bit reals is exact in 64
+// bits, so the one rounding is the narrowing to 32 bits, as from an extended product; and a
+// product beyond the 32-bit range raises its overflow at this narrowing, in the statement itself.
 void multiply(RealView& values, float ARRMULT) {
   for (std::int64_t i = 1; i <= values.size(); ++i) {
-    values.set(i, to_real32(static_cast<long double>(ARRMULT) * values(i)));
+    values.set(i, to_real32(static_cast<double>(ARRMULT) * values(i)));
   }
 }
 

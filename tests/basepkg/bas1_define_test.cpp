@@ -15,21 +15,26 @@ using testing::sp;
 constexpr std::int32_t LISTUNIT = 4;
 constexpr std::int32_t BASUNIT = 1;
 
-class Bas1Define : public RunFixture {};
-
-TEST_F(Bas1Define, EchoesTitleDimensionsTimeUnitAndUnitTable) {
-  const std::string first = "FIRST LINE " + rep('a', 69);                // 80 characters
-  const std::string second = "SECOND LINE " + rep('b', 36) + rep('c', 12);  // 60 characters
-  write_file("basic.txt", first + "\n" + second + "\n" +
-                              "         2        10        15         3         7         9\n" +
-                              " 11 -1  0  0  0  0  0  0  0  0  0 22  0  0  0  0  0  0  0  0  0  0  0999\n");
-  start({"listing.txt", "basic.txt"});
+class Bas1Define : public RunFixture {
+ protected:
+  // Runs bas1_define on a basic input file with these contents.
+  void define(const std::string& basic) {
+    write_file("basic.txt", basic);
+    start({"listing.txt", "basic.txt"});
+    bas1_define(XNEXT, TITLE, NPERIODS, TIMEUNIT, SIMTIME, dims, NCELLS, BASUNIT, LISTUNIT, IUNIT);
+  }
   std::int32_t XNEXT = 77, NPERIODS = 0, TIMEUNIT = 0, NCELLS = 0;
   float SIMTIME = 5.0f;
   Title TITLE{};
   Dims dims;
   UnitTable IUNIT;
-  bas1_define(XNEXT, TITLE, NPERIODS, TIMEUNIT, SIMTIME, dims, NCELLS, BASUNIT, LISTUNIT, IUNIT);
+};
+
+TEST_F(Bas1Define, EchoesTitleDimensionsTimeUnitAndUnitTable) {
+  const std::string first = "FIRST LINE " + rep('a', 69);                // 80 characters
+  const std::string second = "SECOND LINE " + rep('b', 36) + rep('c', 12);  // 60 characters
+  define(first + "\n" + second + "\n" + "         2        10        15         3         7         9\n" +
+         " 11 -1  0  0  0  0  0  0  0  0  0 22  0  0  0  0  0  0  0  0  0  0  0999\n");
 
   const std::string title = first + second.substr(0, 48);
   EXPECT_EQ(std::string(TITLE.data(), 128), title);
@@ -48,7 +53,7 @@ TEST_F(Bas1Define, EchoesTitleDimensionsTimeUnitAndUnitTable) {
 
   std::string elements, units;
   for (int e = 1; e <= 24; ++e) elements += (e < 10 ? "  " : " ") + std::to_string(e);
-  units = " 11 -1" + rep(' ', 0);
+  units = " 11 -1";
   for (int e = 3; e <= 11; ++e) units += "  0";
   units += " 22";
   for (int e = 13; e <= 23; ++e) units += "  0";
@@ -81,14 +86,7 @@ TEST_F(Bas1Define, TimeUnitCodesOutsideZeroToFiveBecomeUndefined) {
     SCOPED_TRACE(c.code);
     char dims_record[64];
     std::snprintf(dims_record, sizeof dims_record, "%10d%10d%10d%10d%10d\n", 1, 1, 1, 1, c.code);
-    write_file("basic.txt", std::string("T\n\n") + dims_record + "\n");
-    start({"listing.txt", "basic.txt"});
-    std::int32_t XNEXT = 0, NPERIODS = 0, TIMEUNIT = 0, NCELLS = 0;
-    float SIMTIME = 0.0f;
-    Title TITLE{};
-    Dims dims;
-    UnitTable IUNIT;
-    bas1_define(XNEXT, TITLE, NPERIODS, TIMEUNIT, SIMTIME, dims, NCELLS, BASUNIT, LISTUNIT, IUNIT);
+    define(std::string("T\n\n") + dims_record + "\n");
     EXPECT_EQ(TIMEUNIT, c.stored);
     EXPECT_EQ(lines("listing.txt").at(4), c.line);
   }

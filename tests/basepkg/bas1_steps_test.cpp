@@ -120,6 +120,34 @@ TEST_F(Bas1Stress, StepLengthThatCannotBeComputedEndsTheRunBeforeTheHeader) {
   }
 }
 
+// The arrays of a one-layer model of NCOLS cells in a work array of their own.
+struct OneLayer {
+  explicit OneLayer(std::int32_t NCOLS)
+      : dims{NCOLS, 1, 1},
+        X(5 * NCOLS + 4),
+        HEADCUR(X.doubles(1, NCOLS), NCOLS, 1),
+        HEADPREV(X.reals(2 * NCOLS + 1, NCOLS), NCOLS, 1),
+        IBOUND(X.ints(3 * NCOLS + 1, NCOLS), NCOLS, 1),
+        IOFLG(X.ints(4 * NCOLS + 1, 4), 1) {}
+  // Runs bas1_read_prepare; HEADSTART is kept in the last NCOLS elements when SAVESTART is not 0.
+  void read_prepare(std::int32_t SAVESTART, std::int32_t OCUNIT) {
+    HEADSTART = Grid<float>(X.reals(4 * dims.NCOLS + 5, SAVESTART != 0 ? dims.NCOLS : 0), dims.NCOLS, 1);
+    const std::int32_t NCELLS = dims.NCOLS;
+    bas1_read_prepare(IBOUND, HEADCUR, HEADSTART, HEADPREV, SAVESTART, BASUNIT, TITLE, dims, NCELLS, BUDVALS, IOFLG,
+                      OCUNIT, codes, LISTUNIT);
+  }
+  Dims dims;
+  WorkArray X;
+  Grid<double> HEADCUR;
+  Grid<float> HEADPREV;
+  Grid<std::int32_t> IBOUND;
+  OutputFlags IOFLG;
+  Grid<float> HEADSTART;
+  BudgetValues BUDVALS;
+  OutputCodes codes{5, 5, 5, 5};
+  Title TITLE{};
+};
+
 class Bas1ReadPrepare : public RunFixture {};
 
 TEST_F(Bas1ReadPrepare, NoFlowCellsStartAtTheNoFlowHead) {
@@ -130,30 +158,19 @@ TEST_F(Bas1ReadPrepare, NoFlowCellsStartAtTheNoFlowHead) {
              "     999.0\n"
              "         0      50.0\n");
   start({"listing.txt", "basic.txt"});
-  WorkArray X(16);
-  const Dims dims{2, 1, 1};
-  Grid<double> HEADCUR(X.doubles(1, 2), 2, 1);
-  Grid<float> HEADPREV(X.reals(5, 2), 2, 1);
-  Grid<std::int32_t> IBOUND(X.ints(7, 2), 2, 1);
-  OutputFlags IOFLG(X.ints(9, 4), 1);
-  Grid<float> HEADSTART(X.reals(13, 2), 2, 1);
-  BudgetValues BUDVALS;
-  BUDVALS(1, 1) = 7.0f;
-  BUDVALS(4, 20) = 7.0f;
-  OutputCodes codes{5, 5, 5, 5};
-  Title TITLE;
-  TITLE.fill('T');
-  const std::int32_t SAVESTART = 1, NCELLS = 2, OCUNIT = 0;
-  bas1_read_prepare(IBOUND, HEADCUR, HEADSTART, HEADPREV, SAVESTART, BASUNIT, TITLE, dims, NCELLS, BUDVALS, IOFLG,
-                    OCUNIT, codes, LISTUNIT);
-  EXPECT_EQ(HEADCUR(1, 1, 1), 50.0);
-  EXPECT_EQ(HEADCUR(2, 1, 1), 999.0);
-  EXPECT_EQ(HEADPREV(2, 1, 1), 50.0f);
-  EXPECT_EQ(HEADSTART(2, 1, 1), 50.0f);
-  EXPECT_EQ(BUDVALS(1, 1), 0.0f);
-  EXPECT_EQ(BUDVALS(4, 20), 0.0f);
-  EXPECT_EQ(codes.HEADFMT, 0);
-  EXPECT_EQ(codes.HEADUNIT, 5);  // save units are set only by an output-control file
+  OneLayer m(2);
+  m.BUDVALS(1, 1) = 7.0f;
+  m.BUDVALS(4, 20) = 7.0f;
+  m.TITLE.fill('T');
+  m.read_prepare(1, 0);
+  EXPECT_EQ(m.HEADCUR(1, 1, 1), 50.0);
+  EXPECT_EQ(m.HEADCUR(2, 1, 1), 999.0);
+  EXPECT_EQ(m.HEADPREV(2, 1, 1), 50.0f);
+  EXPECT_EQ(m.HEADSTART(2, 1, 1), 50.0f);
+  EXPECT_EQ(m.BUDVALS(1, 1), 0.0f);
+  EXPECT_EQ(m.BUDVALS(4, 20), 0.0f);
+  EXPECT_EQ(m.codes.HEADFMT, 0);
+  EXPECT_EQ(m.codes.HEADUNIT, 5);  // save units are set only by an output-control file
 
   const std::vector<std::string> listing = lines("listing.txt");
   ASSERT_FALSE(listing.empty());
@@ -164,9 +181,9 @@ TEST_F(Bas1ReadPrepare, NoFlowCellsStartAtTheNoFlowHead) {
 
   // From the first time step on, the previous heads are the current ones.
   float DELT = 1.0f, SIMTIME = 0.0f, PERIODTIME = 0.0f;
-  bas1_advance(DELT, 1.0f, SIMTIME, PERIODTIME, HEADCUR, HEADPREV, 1, dims);
-  EXPECT_EQ(HEADPREV(2, 1, 1), 999.0f);
-  EXPECT_EQ(HEADSTART(2, 1, 1), 50.0f);
+  bas1_advance(DELT, 1.0f, SIMTIME, PERIODTIME, m.HEADCUR, m.HEADPREV, 1, m.dims);
+  EXPECT_EQ(m.HEADPREV(2, 1, 1), 999.0f);
+  EXPECT_EQ(m.HEADSTART(2, 1, 1), 50.0f);
 }
 
 TEST_F(Bas1ReadPrepare, NoFlowHeadTooWideForItsFieldPrintsAsterisks) {
@@ -175,19 +192,8 @@ TEST_F(Bas1ReadPrepare, NoFlowHeadTooWideForItsFieldPrintsAsterisks) {
              "   -1.0E30\n"
              "         0       1.0\n");
   start({"listing.txt", "basic.txt"});
-  WorkArray X(16);
-  const Dims dims{1, 1, 1};
-  Grid<double> HEADCUR(X.doubles(1, 1), 1, 1);
-  Grid<float> HEADPREV(X.reals(3, 1), 1, 1);
-  Grid<std::int32_t> IBOUND(X.ints(4, 1), 1, 1);
-  OutputFlags IOFLG(X.ints(5, 4), 1);
-  Grid<float> HEADSTART(X.reals(9, 0), 1, 1);
-  BudgetValues BUDVALS;
-  OutputCodes codes;
-  Title TITLE{};
-  const std::int32_t SAVESTART = 0, NCELLS = 1, OCUNIT = -3;
-  bas1_read_prepare(IBOUND, HEADCUR, HEADSTART, HEADPREV, SAVESTART, BASUNIT, TITLE, dims, NCELLS, BUDVALS, IOFLG,
-                    OCUNIT, codes, LISTUNIT);
+  OneLayer m(1);
+  m.read_prepare(0, -3);
   const std::vector<std::string> listing = lines("listing.txt");
   EXPECT_NE(std::find(listing.begin(), listing.end(),
                       "0AQUIFER HEAD WILL BE SET TO " + rep('*', 11) + " AT ALL NO-FLOW NODES (IBOUND=0)."),

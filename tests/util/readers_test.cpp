@@ -316,6 +316,26 @@ TEST_F(Readers, RealMultiplierRoundsEachProductTo32Bits) {
   EXPECT_EQ(s.real_values(), (std::vector<float>{static_cast<float>(mult * values[0]), static_cast<float>(mult * values[1])}));
 }
 
+// A product beyond the 32-bit range is an arithmetic fault of the run: the fatal report, with the
+// listing holding the announcement of the array.
+Storage fault_layer(2);
+void read_with_overflowing_multiplier() {
+  RealView a = fault_layer.reals();
+  util_read_real_2d(a, kTitle, 1, 2, 1, kIn, kList);
+}
+
+TEST_F(Readers, ProductBeyondTheRealRangeEndsTheRun) {
+  write_file("input", control("1", "1.0E10", "(2F10.0)", "0") + "       1.0    3.0E38\r\n");
+  Console console{std::tmpfile(), std::tmpfile(), std::tmpfile()};
+  EXPECT_EQ(io_run_program({path("input"), path("listing")}, read_with_overflowing_multiplier, console), 1);
+  EXPECT_EQ(read_file("listing"), records(text_announcement(kTitle, 1, 1, "(2F10.0)")));
+  std::rewind(console.err);
+  char text[200] = {};
+  EXPECT_GT(std::fread(text, 1, sizeof text - 1, console.err), 0u);
+  EXPECT_EQ(std::string(text), "\r\nrun-time error F6700: ARITH()\r\n- floating-point overflow\r\n");
+  for (std::FILE* f : {console.in, console.out, console.err}) std::fclose(f);
+}
+
 TEST_F(Readers, OneDimensionalArrays) {
   // Text: announcement with its empty line, values over three records, multiplier, ten per line;
   // then ARRSOURCE -1 and 0 are constants, announced with the constant line and not printed.

@@ -1,0 +1,125 @@
+// The decimal form of reals for output editing.
+#include "io/format_decimal.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kestrun {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr std::uint64_t kTen15 = 1000000000000000ull;
+constexpr std::uint64_t kTen16 = 10000000000000000ull;
+
+// Powers of ten up to 10^31, the largest that times a 24-bit mantissa stays below 2^128.
+constexpr int kMaxPower = 31;
+constexpr auto kPowersOfTen = [] {
+  struct Table {
+    Wide value[kMaxPower + 1];
+  } table{};
+  Wide p = 1;
+  for (int i = 0; i <= kMaxPower; ++i) {
+    table.value[i] = p;
+    p *= 10;
+  }
+  return table;
+}();
+
+// The digits of n (below 10^16) as the digit string, x being given.
+void set_digits(DecimalForm& f, std::uint64_t n, int x) {
+  f.count = static_cast<int>(std::to_chars(f.digit, f.digit + sizeof f.digit, n).ptr - f.digit);
+  f.x = x;
+  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
+}
+
+// The number of decimal digits of n.
+int digit_count(std::uint64_t n) {
+  int count = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+DecimalForm decimal_form(double magnitude) {
+  DecimalForm f;
+  if (magnitude == 0) return f;
+  // "d.ddddddddddddddde+XX": 16 significant digits, correctly rounded.
+  char text[40];
+  auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15);
+  f.digit[0] = text[0];
+  std::memcpy(f.digit + 1, text + 2, 15);
+  f.count = 16;
+  const char* p = text + 18;  // past "d.ddddddddddddddde"
+  bool negative = *p++ == '-';
+  int exponent = 0;
+  while (p < result.ptr) exponent = exponent * 10 + (*p++ - '0');
+  f.x = (negative ? -exponent : exponent) + 1;
+  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
+  return f;
+}
+
+DecimalForm decimal_form_real32(float magnitude) {
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return decimal_form(magnitude);
+  // The value is m times 2 to the q exactly, m odd and below 2^24.
+  std::uint32_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  std::uint32_t field = bits >> 23;
+  std::uint64_t m = bits & 0x7fffffu;
+  int q = -149;
+  if (field != 0) {
+    m |= 0x800000u;
+    q = static_cast<int>(field) - 150;
+  }
+  int zeros = std::countr_zero(m);
+  m >>= zeros;
+  q += zeros;
+  DecimalForm f;
+  if (q >= 0) {
+    // An integer: its own digits when it has at most 16.
+    if (q > 63 - 24 || (m << q) >= kTen16) return decimal_form(magnitude);
+    set_digits(f, m << q, digit_count(m << q));
+    return f;
+  }
+  // T = floor(value times 10^(16 - x)) must have 16 digits; x starts from the binary exponent
+  // (log10 2 is about 78913 / 2^18) and is corrected by one where that estimate misses.
+  int p = -q;
+  int binary_exponent = static_cast<int>(std::bit_width(m)) - 1 + q;
+  int x = ((binary_exponent * 78913) >> 18) + 1;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    int s = 16 - x;
+    if (s < 0 || s > kMaxPower || p > 127) break;
+    Wide product = static_cast<Wide>(m) * kPowersOfTen.value[s];
+    Wide t = product >> p;
+    if (t >= kTen16) {
+      ++x;
+      continue;
+    }
+    if (t < kTen15) {
+      --x;
+      continue;
+    }
+    // Round to 16 digits on the exact remainder, ties to even.
+    Wide remainder = product & ((Wide(1) << p) - 1);
+    Wide half = Wide(1) << (p - 1);
+    auto digits = static_cast<std::uint64_t>(t);
+    if (remainder > half || (remainder == half && (digits & 1))) ++digits;
+    if (digits == kTen16) {
+      digits = kTen15;
+      ++x;
+    }
+    set_digits(f, digits, x);
+    return f;
+  }
+  return decimal_form(magnitude);
+}
+
+}  // namespace kestrun
