@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "basepkg/bas1.h"
-#include "basepkg/real32.h"
+#include "util/real32.h"
 #include "io/io.h"
 #include "util/util.h"
 

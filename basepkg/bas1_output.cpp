@@ -1,6 +1,6 @@
 // The output at the end of every time step and the time summary.
 #include "basepkg/bas1.h"
-#include "basepkg/real32.h"
+#include "util/real32.h"
 #include "io/io.h"
 
 namespace kestrun {

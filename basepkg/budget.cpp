@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basepkg/real32.h"
+#include "util/real32.h"
 #include "io/io.h"
 
 namespace kestrun {

@@ -1,7 +1,9 @@
 // Fuzz target of the format engine: arbitrary bytes as a format held in a variable, the item
 // kinds of a statement and the records it reads; the statement is written with values taken
 // from the same bytes (any bit pattern, NaN and infinity included) and then read. An EditError is
-// an expected outcome; anything else (a crash, a hang, a sanitizer report) is a fault.
+// an expected outcome; anything else (a crash, a hang, a sanitizer report, a fast decimal form of
+// a 32-bit value that differs from the general one) is a fault.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "io/format.h"
+#include "io/format_decimal.h"
 
 namespace {
 
@@ -83,6 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1: items[i] = kestrun::real32_run(storage[i], 3); break;
       case 2: items[i] = kestrun::real64_run(storage[i], 2); break;
       default: items[i] = kestrun::chars(reinterpret_cast<char*>(storage[i]), 5, 2); break;
+    }
+  }
+
+  // The fast decimal form of 32-bit values must give the general conversion's digits.
+  for (int i = 0; i < 4; ++i) {
+    float value;
+    std::memcpy(&value, storage[i], sizeof value);
+    value = std::fabs(value);
+    if (!std::isfinite(value)) continue;
+    kestrun::DecimalForm fast = kestrun::decimal_form_real32(value);
+    kestrun::DecimalForm general = kestrun::decimal_form(static_cast<double>(value));
+    if (fast.count != general.count || fast.x != general.x ||
+        std::memcmp(fast.digit, general.digit, static_cast<std::size_t>(fast.count)) != 0) {
+      __builtin_trap();
     }
   }
 

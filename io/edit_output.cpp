@@ -17,11 +17,11 @@
 // - Iw.0 writes a zero as a blank field.
 #include "io/edit_output.h"
 
-#include "io/format_decimal.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "io/format_decimal.h"
 
 namespace kestrun {
 

@@ -17,13 +17,11 @@
 
 #include "io/io.h"
 #include "util/layouts.h"
+#include "util/real32.h"
 #include "util/util.h"
 
 namespace kestrun {
 namespace {
-
-// A value stored as a 32-bit real (rounded to nearest).
-inline float to_real32(double v) { return static_cast<float>(v); }
 
 // The fields of one array-control record; ARRMULT is a real for the real readers and an integer
 // for the integer reader.
