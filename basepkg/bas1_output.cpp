@@ -69,15 +69,19 @@ void bas1_time_summary(const std::int32_t& STEPNO, const std::int32_t& PERIODNO,
                        {item(DELT), item(PERIODTIME), item(SIMTIME)});
     return;
   }
+  // Every value is formed before the table is written: a value beyond the real range ends the run
+  // right after the summary's first line.
+  const TimeInUnits step = bas1_time_in_units(DELT, seconds_per_unit);
+  const TimeInUnits period = bas1_time_in_units(PERIODTIME, seconds_per_unit);
+  const TimeInUnits total = bas1_time_in_units(SIMTIME, seconds_per_unit);
   io_write_formatted(LISTUNIT, FMT("(27X,'    SECONDS        MINUTES         HOURS',10X,'DAYS           YEARS',/,27X,75('-'))"));
-  const auto line = [&](const Format& format, const float& value) {
-    const TimeInUnits t = bas1_time_in_units(value, seconds_per_unit);
+  const auto line = [&](const Format& format, const TimeInUnits& t) {
     io_write_formatted(LISTUNIT, format,
                        {item(t.seconds), item(t.minutes), item(t.hours), item(t.days), item(t.years)});
   };
-  line(FMT("(1X,'     TIME STEP LENGTH',5X,5G15.6)"), DELT);
-  line(FMT("(1X,'   STRESS PERIOD TIME',5X,5G15.6)"), PERIODTIME);
-  line(FMT("(1X,'TOTAL SIMULATION TIME',5X,5G15.6)"), SIMTIME);
+  line(FMT("(1X,'     TIME STEP LENGTH',5X,5G15.6)"), step);
+  line(FMT("(1X,'   STRESS PERIOD TIME',5X,5G15.6)"), period);
+  line(FMT("(1X,'TOTAL SIMULATION TIME',5X,5G15.6)"), total);
 }
 
 }  // namespace kestrun

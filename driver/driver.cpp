@@ -58,7 +58,11 @@ void kestrun_main(std::int32_t XSIZE) {
   s.XSIZE = XSIZE;
   s.BASUNIT = 1;
   s.LISTUNIT = 4;
-  WorkArray X(s.XSIZE);
+  // The work array has static storage: a run that an arithmetic fault ends leaves kestrun_main
+  // without unwinding it, and the array must still be owned, not lost. Each run starts it anew, zero
+  // in every element.
+  static WorkArray X(0);
+  X = WorkArray(s.XSIZE);
 
   bas1_define(s.XNEXT, s.TITLE, s.NPERIODS, s.TIMEUNIT, s.SIMTIME, s.dims, s.NCELLS, s.BASUNIT, s.LISTUNIT, s.IUNIT);
   bas1_allocate(s.XNEXT, s.XSIZE, s.basic, s.BASUNIT, s.SAVESTART, s.dims, s.LISTUNIT);
