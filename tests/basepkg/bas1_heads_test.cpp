@@ -8,9 +8,9 @@
 namespace kestrun {
 namespace {
 
-using testing::rep;
-using testing::RunFixture;
-using testing::sp;
+using bas_test::rep;
+using bas_test::RunFixture;
+using bas_test::sp;
 
 constexpr std::int32_t LISTUNIT = 4;
 

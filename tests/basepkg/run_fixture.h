@@ -17,7 +17,7 @@
 
 #include "io/io.h"
 
-namespace kestrun::testing {
+namespace kestrun::bas_test {
 
 class RunFixture : public ::testing::Test {
  protected:
@@ -113,4 +113,4 @@ inline std::vector<std::string> slice(const std::vector<std::string>& lines, std
   return part;
 }
 
-}  // namespace kestrun::testing
+}  // namespace kestrun::bas_test

@@ -8,8 +8,8 @@
 namespace kestrun {
 namespace {
 
-using testing::RunFixture;
-using testing::sp;
+using bas_test::RunFixture;
+using bas_test::sp;
 
 std::int32_t test_xsize = 50000;
 void program() { kestrun_main(test_xsize); }
