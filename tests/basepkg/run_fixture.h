@@ -5,43 +5,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io/io.h"
+#include "tests/support/scratch_run.h"
 
 namespace kestrun::bas_test {
 
 class RunFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrun_bas_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    console_.in = std::tmpfile();
-    console_.out = std::tmpfile();
-    console_.err = std::tmpfile();
-  }
+  void TearDown() override { io_close_all(); }
 
-  void TearDown() override {
-    io_close_all();
-    for (std::FILE* f : {console_.in, console_.out, console_.err})
-      if (f) std::fclose(f);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return dir_ / name; }
 
   void write_file(const std::string& name, const std::string& contents) {
-    std::ofstream(path(name), std::ios::binary) << contents;
+    test_support::write_file(path(name), contents);
   }
 
   // Starts the I/O layer with these files (names in this test's directory) as the arguments.
@@ -54,20 +35,12 @@ class RunFixture : public ::testing::Test {
   // Runs `body`, returning the exit status of the run's end, or -1 when the body returns.
   template <class Body>
   int run(Body body) {
-    try {
-      body();
-    } catch (const RunEnd& end) {
-      return end.status;
-    }
-    return -1;
+    return test_support::run_catching(body);
   }
 
   std::string bytes(const std::string& name) {
     io_close_all();
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::read_file(path(name));
   }
 
   // The records of a formatted file, each without its CR LF.
@@ -87,19 +60,12 @@ class RunFixture : public ::testing::Test {
     return records;
   }
 
-  static std::string console_text(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) text.push_back(static_cast<char>(c));
-    return text;
-  }
-  std::string out_text() { return console_text(console_.out); }
-  std::string err_text() { return console_text(console_.err); }
+  std::string out_text() { return scratch_.out(); }
+  std::string err_text() { return scratch_.err(); }
 
-  std::filesystem::path dir_;
-  Console console_;
+  test_support::ScratchDir dir_;
+  test_support::ScratchConsole scratch_;
+  const Console& console_ = scratch_.console();
 };
 
 // n blanks, and a character repeated n times: the X and repeat counts of the formats.

@@ -124,7 +124,7 @@ TEST_F(Driver, BothProgramsRunTheExampleModel) {
   std::vector<std::string> listings[2];
   const char* programs[2] = {"kestrun", "kestrun40"};
   for (int p = 0; p < 2; ++p) {
-    const std::string command = "cd '" + dir_.string() + "' && '" + KESTRUN_BIN_DIR + "/" + programs[p] +
+    const std::string command = "cd '" + dir_.path() + "' && '" + KESTRUN_BIN_DIR + "/" + programs[p] +
                                 "' listing.txt basic.txt output_control.txt heads.sav >console.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << programs[p];
     listings[p] = lines("listing.txt");

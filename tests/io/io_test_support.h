@@ -10,9 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,43 +18,18 @@
 #include <gtest/gtest.h>
 
 #include "io/io.h"
+#include "tests/support/scratch_run.h"
 
 namespace kestrun::test {
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 inline bool file_exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
-
-// A fresh directory, removed with its files at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrun-io-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    path_ = ::mkdtemp(buffer.data());
-  }
-  ~ScratchDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 struct ToolRun {
   int status = -1;
@@ -122,43 +95,17 @@ inline std::string report(const std::string& number, const std::string& word, co
 // The layer run in this process on scratch console streams.
 class InProcessRun {
  public:
-  explicit InProcessRun(std::vector<std::string> arguments, const std::string& input = "") {
-    console_.in = std::tmpfile();
-    console_.out = std::tmpfile();
-    console_.err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), console_.in);
-    std::rewind(console_.in);
-    io_start(std::move(arguments), console_);
+  explicit InProcessRun(std::vector<std::string> arguments, const std::string& input = "") : console_(input) {
+    io_start(std::move(arguments), console_.console());
   }
-  ~InProcessRun() {
-    io_close_all();
-    std::fclose(console_.in);
-    std::fclose(console_.out);
-    std::fclose(console_.err);
-  }
+  ~InProcessRun() { io_close_all(); }
   // Runs `body`; returns the status of the run's end, or -1 when it did not end.
-  int run(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const RunEnd& end) {
-      return end.status;
-    }
-    return -1;
-  }
-  std::string out() const { return contents(console_.out); }
-  std::string err() const { return contents(console_.err); }
+  int run(const std::function<void()>& body) { return test_support::run_catching(body); }
+  std::string out() const { return console_.out(); }
+  std::string err() const { return console_.err(); }
 
  private:
-  static std::string contents(std::FILE* stream) {
-    std::fflush(stream);
-    std::string text;
-    std::rewind(stream);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
-    return text;
-  }
-  Console console_;
+  test_support::ScratchConsole console_;
 };
 
 }  // namespace kestrun::test

@@ -7,17 +7,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "io/io.h"
+#include "tests/support/scratch_run.h"
 #include "util/util.h"
 #include "util/work_array.h"
 
@@ -43,29 +40,13 @@ inline std::string right(const std::string& text, std::size_t w) {
 
 class UtilRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrun-util-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    dir_ = buffer.data();
-  }
-  void TearDown() override {
-    io_close_all();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { io_close_all(); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
+  std::string path(const std::string& name) const { return dir_ / name; }
   void write_file(const std::string& name, const std::string& bytes) const {
-    std::ofstream f(path(name), std::ios::binary);
-    f << bytes;
+    test_support::write_file(path(name), bytes);
   }
-  std::string read_file(const std::string& name) const {
-    std::ifstream f(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  std::string read_file(const std::string& name) const { return test_support::read_file(path(name)); }
 
   // Runs `body` with the files `names` (in the directory) as the command-line arguments. Returns
   // the exit status of a run that ended, or -1 when the body returned. Standard error is kept in
@@ -73,22 +54,12 @@ class UtilRun : public ::testing::Test {
   int run(const std::vector<std::string>& names, const std::function<void()>& body) {
     std::vector<std::string> arguments;
     for (const std::string& n : names) arguments.push_back(path(n));
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    io_start(arguments, Console{in, out, err});
-    int status = -1;
-    try {
-      body();
-    } catch (const RunEnd& end) {
-      status = end.status;
-    }
+    test_support::ScratchConsole console;
+    io_start(arguments, console.console());
+    const int status = test_support::run_catching(body);
     io_close_all();
-    err_ = slurp(err);
-    out_ = slurp(out);
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
+    err_ = console.err();
+    out_ = console.out();
     return status;
   }
 
@@ -96,16 +67,7 @@ class UtilRun : public ::testing::Test {
   const std::string& out_text() const { return out_; }
 
  private:
-  static std::string slurp(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    return text;
-  }
-  std::filesystem::path dir_;
+  test_support::ScratchDir dir_;
   std::string err_;
   std::string out_;
 };
