@@ -15,12 +15,30 @@ namespace kestrun {
 // TITLE: 32 words of 4 characters.
 using Title = std::array<char, 128>;
 
+// The elements of the unit table that switch a package on, and the output-control element.
+enum class Package : std::int32_t {
+  BCF1 = 1,
+  WEL1 = 2,
+  DRN1 = 3,
+  RIV1 = 4,
+  EVT1 = 5,
+  GHB1 = 7,
+  RCH1 = 8,
+  SIP1 = 9,
+  SOR1 = 11,
+  OC = 12,
+};
+
 // IUNIT: 24 unit numbers; a positive element e (1 to 24) switches on its package and is the
 // unit of its input file.
 class UnitTable {
  public:
   std::int32_t& operator()(std::int32_t e);
   std::int32_t operator()(std::int32_t e) const;
+  std::int32_t& operator()(Package p) { return (*this)(static_cast<std::int32_t>(p)); }
+  std::int32_t operator()(Package p) const { return (*this)(static_cast<std::int32_t>(p)); }
+  // A package takes part in the run when its element is greater than 0.
+  bool on(Package p) const { return (*this)(p) > 0; }
   std::int32_t* data() { return values_.data(); }
   const std::int32_t* data() const { return values_.data(); }
 
@@ -65,6 +83,28 @@ class OutputFlags {
 // The number of cells of the grid, NCOLS x NROWS x NLAYERS, formed in 64 bits.
 inline std::int64_t grid_cells(const Dims& dims) { return elements_of(dims.NCOLS, dims.NROWS, dims.NLAYERS); }
 
+// Views of the shared grid arrays at their start indices. CONDVERT has NLAYERS - 1 layers;
+// BUFF is RHS unless the basic options ask for a separate array; HEADSTART holds no value
+// unless the starting heads are kept.
+struct GridArrays {
+  Grid<double> HEADCUR;
+  Grid<float> HEADPREV;
+  Grid<std::int32_t> IBOUND;
+  Grid<float> CONDROW;
+  Grid<float> CONDCOL;
+  Grid<float> CONDVERT;
+  Grid<float> DIAGCOEF;
+  Grid<float> RHS;
+  RealView DELR;
+  RealView DELC;
+  OutputFlags IOFLG;
+  Grid<float> BUFF;
+  Grid<float> HEADSTART;
+};
+
+// Makes the views once the capacity test has shown that every array lies inside X.
+GridArrays bas1_views(WorkArray& X, const BasicArrays& starts, const Dims& dims, std::int32_t SAVESTART);
+
 // Print codes and save units of heads and drawdowns, fixed by output control at set-up.
 struct OutputCodes {
   std::int32_t HEADFMT = 0;
@@ -102,7 +142,8 @@ void bas1_stress(std::int32_t& NSTEPS, float& DELT, float& STEPMULT, float& PERI
 void bas1_advance(float& DELT, const float& STEPMULT, float& SIMTIME, float& PERIODTIME,
                   const Grid<double>& HEADCUR, Grid<float>& HEADPREV, const std::int32_t& STEPNO,
                   const Dims& dims);
-void bas1_formulate(RealView& DIAGCOEF, RealView& RHS, const std::int32_t& NCELLS);
+// Sets DIAGCOEF and RHS to 0 at every cell before the packages add their terms.
+void bas1_formulate(Grid<float> DIAGCOEF, Grid<float> RHS);
 
 // Output control: its set-up, and the decision of every time step. OCUNIT is IUNIT(12).
 void bas1_output_control_setup(const std::int32_t& NLAYERS, const std::int32_t& SAVESTART, OutputFlags& IOFLG,

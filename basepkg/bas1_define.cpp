@@ -106,3 +106,29 @@ void bas1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BasicArrays& 
 }
 
 }  // namespace kestrun
+
+namespace kestrun {
+
+GridArrays bas1_views(WorkArray& X, const BasicArrays& starts, const Dims& dims, std::int32_t SAVESTART) {
+  const std::int64_t n = grid_cells(dims);
+  const std::int64_t vertical = elements_of(dims.NCOLS, dims.NROWS, dims.NLAYERS - 1);
+  const std::int32_t NCOLS = dims.NCOLS, NROWS = dims.NROWS;
+  GridArrays g;
+  g.HEADCUR = Grid<double>(X.doubles(starts.LHEADCUR, n), NCOLS, NROWS);
+  g.HEADPREV = Grid<float>(X.reals(starts.LHEADPREV, n), NCOLS, NROWS);
+  g.IBOUND = Grid<std::int32_t>(X.ints(starts.LIBOUND, n), NCOLS, NROWS);
+  g.CONDROW = Grid<float>(X.reals(starts.LCONDROW, n), NCOLS, NROWS);
+  g.CONDCOL = Grid<float>(X.reals(starts.LCONDCOL, n), NCOLS, NROWS);
+  g.CONDVERT = Grid<float>(X.reals(starts.LCONDVERT, vertical), NCOLS, NROWS);
+  g.DIAGCOEF = Grid<float>(X.reals(starts.LDIAGCOEF, n), NCOLS, NROWS);
+  g.RHS = Grid<float>(X.reals(starts.LRHS, n), NCOLS, NROWS);
+  g.DELR = X.reals(starts.LDELR, NCOLS);
+  g.DELC = X.reals(starts.LDELC, NROWS);
+  g.IOFLG = OutputFlags(X.ints(starts.LIOFLG, elements_of(4, dims.NLAYERS)), dims.NLAYERS);
+  g.BUFF = Grid<float>(X.reals(starts.LBUFF, n), NCOLS, NROWS);
+  // Without kept starting heads HEADSTART takes no room and holds no value.
+  g.HEADSTART = Grid<float>(X.reals(starts.LHEADSTART, SAVESTART != 0 ? n : 0), NCOLS, NROWS);
+  return g;
+}
+
+}  // namespace kestrun

@@ -122,11 +122,9 @@ void bas1_advance(float& DELT, const float& STEPMULT, float& SIMTIME, float& PER
   for (std::int64_t cell = 1; cell <= n; ++cell) headprev.set(cell, to_real32(headcur(cell)));
 }
 
-void bas1_formulate(RealView& DIAGCOEF, RealView& RHS, const std::int32_t& NCELLS) {
-  for (std::int64_t cell = 1; cell <= NCELLS; ++cell) {
-    DIAGCOEF.set(cell, 0.0f);
-    RHS.set(cell, 0.0f);
-  }
+void bas1_formulate(Grid<float> DIAGCOEF, Grid<float> RHS) {
+  DIAGCOEF.fill(0.0f);
+  RHS.fill(0.0f);
 }
 
 }  // namespace kestrun

@@ -6,6 +6,7 @@
 
 #include "util/real32.h"
 #include "io/io.h"
+#include "util/util.h"
 
 namespace kestrun {
 
@@ -14,9 +15,9 @@ namespace {
 // The packages of the system make at most eight entries; an entry outside the table is a fault
 // of the program, never of the input.
 void check_entry(std::int32_t L) {
-  if (L < 1 || L > BUDGET_ENTRIES) {
+  if (L < 1 || L > kBudgetEntries) {
     std::fprintf(stderr, "internal error: budget entry %d outside the table of %d entries\n",
-                 static_cast<int>(L), static_cast<int>(BUDGET_ENTRIES));
+                 static_cast<int>(L), static_cast<int>(kBudgetEntries));
     std::abort();
   }
 }
@@ -155,6 +156,34 @@ void bas1_budget_table(const BudgetTable& budget, const std::int32_t& STEPNO, co
   io_write_formatted(LISTUNIT,
                      FMT("('0',15X,'PERCENT DISCREPANCY =',F20.2,30X,'PERCENT DISCREPANCY =',F20.2,/,/,/)"),
                      {item(volumes.percent), item(rates.percent)});
+}
+
+}  // namespace kestrun
+
+namespace kestrun {
+
+RateBudgetPass::RateBudgetPass(BudgetStep& step, std::int32_t CBCUNIT)
+    : step_(step), CBCUNIT_(CBCUNIT), SAVECBC_(step.ICBCFL != 0 && CBCUNIT > 0 ? 1 : 0) {}
+
+void RateBudgetPass::clear_buff() {
+  if (SAVECBC_ == 1) step_.BUFF.fill(0.0f);
+}
+
+void RateBudgetPass::book(float RATE) {
+  if (RATE > 0.0f)
+    RATEIN_ = to_real32(static_cast<long double>(RATEIN_) + RATE);
+  else if (RATE < 0.0f)
+    RATEOUT_ = to_real32(static_cast<long double>(RATEOUT_) - RATE);
+}
+
+void RateBudgetPass::save(std::string_view label) {
+  if (SAVECBC_ != 1) return;
+  util_save_budget(step_.STEPNO, step_.PERIODNO, label, CBCUNIT_, step_.BUFF.values(), step_.dims.NCOLS,
+                   step_.dims.NROWS, step_.dims.NLAYERS, step_.LISTUNIT);
+}
+
+void RateBudgetPass::entry(std::string_view name) {
+  budget_entry_from_rates(step_.budget, name, RATEIN_, RATEOUT_, step_.DELT);
 }
 
 }  // namespace kestrun

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "util/work_array.h"
+
 namespace kestrun {
 
-inline constexpr std::int32_t BUDGET_ENTRIES = 20;
+inline constexpr std::int32_t kBudgetEntries = 20;
 
 // BUDNAMES: the names of the entries, 16 characters each, right-aligned with leading blanks.
 class BudgetNames {
@@ -24,7 +26,7 @@ class BudgetNames {
   void set(std::int32_t L, std::string_view name);
 
  private:
-  std::array<char, BUDGET_ENTRIES * 16> chars_{};
+  std::array<char, kBudgetEntries * 16> chars_{};
 };
 
 // BUDVALS: value v (1 to 4) of entry L (1 to 20) is BUDVALS(v, L).
@@ -36,7 +38,7 @@ class BudgetValues {
   void clear() { values_.fill(0.0f); }
 
  private:
-  std::array<float, BUDGET_ENTRIES * 4> values_{};
+  std::array<float, kBudgetEntries * 4> values_{};
 };
 
 struct BudgetTable {
@@ -63,6 +65,53 @@ void budget_entry_from_rates(BudgetTable& budget, std::string_view name, const f
 // volumes, values 3 and 4 are set to volume / DELT, the name is written and BUDNEXT advanced.
 void budget_entry_from_volumes(BudgetTable& budget, std::string_view name, const float& VOLIN,
                                const float& VOLOUT, const float& DELT);
+
+// What every budget routine of a time step works on: the budget table, the scratch grid BUFF,
+// the step's length and numbers, the step's cell-by-cell flag and the listing.
+struct BudgetStep {
+  BudgetTable& budget;
+  Grid<float> BUFF;
+  Dims dims;
+  float DELT;
+  std::int32_t STEPNO;
+  std::int32_t PERIODNO;
+  std::int32_t ICBCFL;
+  std::int32_t LISTUNIT;
+};
+
+// One budget pass of a term that is booked as rates, cell by cell or entry by entry: the rates
+// in and out (32-bit sums rounded after every addition; a rate of exactly 0 counts in neither),
+// the cell-by-cell record on the package's unit when the step saves and the package's code is
+// greater than 0, and the budget entry.
+class RateBudgetPass {
+ public:
+  // CBCUNIT is the package's cell-by-cell code.
+  RateBudgetPass(BudgetStep& step, std::int32_t CBCUNIT);
+
+  // SAVECBC: 1 when the step's ICBCFL is not 0 and the package's code is greater than 0.
+  std::int32_t SAVECBC() const { return SAVECBC_; }
+  // Whether the package prints its flows this step: a negative code and ICBCFL not 0.
+  bool printing() const { return CBCUNIT_ < 0 && step_.ICBCFL != 0; }
+
+  // Sets BUFF to 0 at every cell of the grid when the pass saves.
+  void clear_buff();
+  // Adds a rate to the inflow sum (rate > 0) or its magnitude to the outflow sum (rate < 0).
+  void book(float RATE);
+  // Saves BUFF under `label` through the budget saver when the pass saves.
+  void save(std::string_view label);
+  // Writes the entry at BUDNEXT from the two sums (volumes grow by rate x DELT).
+  void entry(std::string_view name);
+
+  float RATEIN() const { return RATEIN_; }
+  float RATEOUT() const { return RATEOUT_; }
+
+ private:
+  BudgetStep& step_;
+  std::int32_t CBCUNIT_;
+  std::int32_t SAVECBC_;
+  float RATEIN_ = 0.0f;
+  float RATEOUT_ = 0.0f;
+};
 
 // Prints the table of entries 1 to BUDNEXT - 1 with their totals, differences and percent
 // discrepancies; a table without entries prints nothing.

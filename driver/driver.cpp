@@ -8,47 +8,84 @@ namespace kestrun {
 
 namespace {
 
-// A package is on when its element of the unit table is greater than 0.
-bool active(const UnitTable& IUNIT, std::int32_t element) { return IUNIT(element) > 0; }
+// The driver is a fixed call table: one function per phase, one guarded line per package in
+// the fixed package order (BCF1, WEL1, DRN1, RCH1, EVT1, RIV1, GHB1, then SIP1 before SOR1).
+// The order of the calls also fixes which unit takes which file name from the command line.
 
-// The packages that take part through the unit table, in allotment order, with their elements.
-struct PackageSlot {
-  const char* tag;
-  std::int32_t element;
-};
-constexpr PackageSlot ALLOTMENT_ORDER[] = {
-    {"BCF1", 1}, {"WEL1", 2}, {"DRN1", 3}, {"RCH1", 8}, {"EVT1", 5},
-    {"RIV1", 4}, {"GHB1", 7}, {"SIP1", 9}, {"SOR1", 11},
-};
+bool on(const RunState& s, Package p) { return s.BAS.IUNIT.on(p); }
 
-// Views of the shared grid arrays at their start indices, made once the capacity test has
-// shown that every array lies inside X.
-struct BasicViews {
-  Grid<double> HEADCUR;
-  Grid<float> HEADPREV;
-  Grid<std::int32_t> IBOUND;
-  RealView DIAGCOEF;
-  RealView RHS;
-  OutputFlags IOFLG;
-  Grid<float> BUFF;
-  Grid<float> HEADSTART;
-};
+// A package of the unit table that this version does not hold ends the run when the allotment
+// reaches it.
+void not_available(const RunState& s, Package p, const char* tag) {
+  if (on(s, p)) io_abort(s.LISTUNIT, std::string("PACKAGE ") + tag + " IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM");
+}
 
-BasicViews basic_views(WorkArray& X, const RunState& s) {
-  const std::int64_t n = grid_cells(s.dims);
-  const std::int32_t NCOLS = s.dims.NCOLS, NROWS = s.dims.NROWS;
-  const BasicArrays& L = s.basic;
-  BasicViews v;
-  v.HEADCUR = Grid<double>(X.doubles(L.LHEADCUR, n), NCOLS, NROWS);
-  v.HEADPREV = Grid<float>(X.reals(L.LHEADPREV, n), NCOLS, NROWS);
-  v.IBOUND = Grid<std::int32_t>(X.ints(L.LIBOUND, n), NCOLS, NROWS);
-  v.DIAGCOEF = X.reals(L.LDIAGCOEF, n);
-  v.RHS = X.reals(L.LRHS, n);
-  v.IOFLG = OutputFlags(X.ints(L.LIOFLG, elements_of(4, s.dims.NLAYERS)), s.dims.NLAYERS);
-  v.BUFF = Grid<float>(X.reals(L.LBUFF, n), NCOLS, NROWS);
-  // Without kept starting heads HEADSTART takes no room and holds no value.
-  v.HEADSTART = Grid<float>(X.reals(L.LHEADSTART, s.SAVESTART != 0 ? n : 0), NCOLS, NROWS);
+void allot(RunState& s) {
+  BasicState& B = s.BAS;
+  bas1_allocate(s.XNEXT, s.XSIZE, B.starts, s.BASUNIT, B.SAVESTART, B.dims, s.LISTUNIT);
+  if (on(s, Package::BCF1)) bcf1_allocate(s.XNEXT, s.XSIZE, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
+  not_available(s, Package::WEL1, "WEL1");
+  not_available(s, Package::DRN1, "DRN1");
+  not_available(s, Package::RCH1, "RCH1");
+  not_available(s, Package::EVT1, "EVT1");
+  not_available(s, Package::RIV1, "RIV1");
+  not_available(s, Package::GHB1, "GHB1");
+  if (on(s, Package::SIP1)) sip1_allocate(s.XNEXT, s.XSIZE, s.SIP, s.SOLVER, B.dims, B.IUNIT(Package::SIP1), s.LISTUNIT);
+  not_available(s, Package::SOR1, "SOR1");
+}
+
+RunArrays views(WorkArray& X, const RunState& s) {
+  RunArrays v;
+  v.grid = bas1_views(X, s.BAS.starts, s.BAS.dims, s.BAS.SAVESTART);
+  if (on(s, Package::BCF1)) v.bcf = bcf1_views(X, s.BCF, s.BAS.dims);
+  if (on(s, Package::SIP1)) v.sip = sip1_views(X, s.SIP, s.BAS.dims);
   return v;
+}
+
+void read_prepare(RunState& s, RunArrays& v) {
+  BasicState& B = s.BAS;
+  GridArrays& g = v.grid;
+  bas1_read_prepare(g.IBOUND, g.HEADCUR, g.HEADSTART, g.HEADPREV, B.SAVESTART, s.BASUNIT, B.TITLE, B.dims, B.NCELLS,
+                    s.budget.BUDVALS, g.IOFLG, B.IUNIT(Package::OC), B.codes, s.LISTUNIT);
+  if (on(s, Package::BCF1)) bcf1_read_prepare(g, v.bcf, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
+  if (on(s, Package::SIP1)) sip1_read_prepare(s.SIP, s.SOLVER, v.sip.ITERPARM, B.IUNIT(Package::SIP1), s.LISTUNIT);
+}
+
+void start_period(RunState& s) {
+  Clock& c = s.clock;
+  bas1_stress(c.NSTEPS, c.DELT, c.STEPMULT, c.PERIODTIME, c.PERIODNO, s.BASUNIT, s.LISTUNIT);
+  // Stress packages read or reuse their data here, in package order.
+}
+
+// One iteration: the equations are formed afresh, then each solver on performs one iteration
+// and sets CONVFLAG.
+void formulate_and_solve(RunState& s, RunArrays& v, WorkArray& X) {
+  const Clock& c = s.clock;
+  const Dims& dims = s.BAS.dims;
+  GridArrays& g = v.grid;
+  bas1_formulate(g.DIAGCOEF, g.RHS);
+  if (on(s, Package::BCF1))
+    bcf1_formulate(g, v.bcf, s.BCF, c.DELT, {c.ITERNO, c.STEPNO, c.PERIODNO}, dims, s.LISTUNIT);
+  // The change lists are taken where the shared start indices stand at the solve.
+  const SolveNumbers n{c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS};
+  if (on(s, Package::SIP1))
+    sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, n, dims, s.LISTUNIT);
+}
+
+void budgets(RunState& s, RunArrays& v) {
+  const Clock& c = s.clock;
+  s.budget.BUDNEXT = 1;
+  BudgetStep step{s.budget, v.grid.BUFF, s.BAS.dims, c.DELT, c.STEPNO, c.PERIODNO, s.BAS.ICBCFL, s.LISTUNIT};
+  if (on(s, Package::BCF1)) bcf1_budget(step, v.grid, v.bcf, s.BCF);
+}
+
+void output(RunState& s, RunArrays& v) {
+  const Clock& c = s.clock;
+  BasicState& B = s.BAS;
+  GridArrays& g = v.grid;
+  bas1_output(g.HEADCUR, g.HEADSTART, B.SAVESTART, g.BUFF, g.IOFLG, s.budget, g.IBOUND, c.STEPNO, c.PERIODNO, c.DELT,
+              c.PERIODTIME, c.SIMTIME, B.TIMEUNIT, B.dims, s.SOLVER.CONVFLAG, B.HDOUTFLAG, B.BUDOUTFLAG, B.codes,
+              s.LISTUNIT);
 }
 
 }  // namespace
@@ -64,47 +101,32 @@ void kestrun_main(std::int32_t XSIZE) {
   static WorkArray X(0);
   X = WorkArray(s.XSIZE);
 
-  bas1_define(s.XNEXT, s.TITLE, s.NPERIODS, s.TIMEUNIT, s.SIMTIME, s.dims, s.NCELLS, s.BASUNIT, s.LISTUNIT, s.IUNIT);
-  bas1_allocate(s.XNEXT, s.XSIZE, s.basic, s.BASUNIT, s.SAVESTART, s.dims, s.LISTUNIT);
-  // This build holds the basic package and output control only.
-  for (const PackageSlot& slot : ALLOTMENT_ORDER)
-    if (active(s.IUNIT, slot.element))
-      io_abort(s.LISTUNIT, std::string("PACKAGE ") + slot.tag + " IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM");
-
+  BasicState& B = s.BAS;
+  Clock& c = s.clock;
+  bas1_define(s.XNEXT, B.TITLE, B.NPERIODS, B.TIMEUNIT, c.SIMTIME, B.dims, B.NCELLS, s.BASUNIT, s.LISTUNIT, B.IUNIT);
+  allot(s);
   if (std::int64_t{s.XNEXT} - 1 > s.XSIZE) io_stop();
 
-  BasicViews a = basic_views(X, s);
-  const std::int32_t& OCUNIT = s.IUNIT(12);
-  bas1_read_prepare(a.IBOUND, a.HEADCUR, a.HEADSTART, a.HEADPREV, s.SAVESTART, s.BASUNIT, s.TITLE, s.dims, s.NCELLS,
-                    s.budget.BUDVALS, a.IOFLG, OCUNIT, s.codes, s.LISTUNIT);
-  // Time-invariant data of the other packages, when on: BCF1 (element 1), SIP1 (9), SOR1 (11).
+  RunArrays v = views(X, s);
+  read_prepare(s, v);
 
-  const std::int32_t periods = s.NPERIODS;
-  for (s.PERIODNO = 1; s.PERIODNO <= periods; ++s.PERIODNO) {
-    bas1_stress(s.NSTEPS, s.DELT, s.STEPMULT, s.PERIODTIME, s.PERIODNO, s.BASUNIT, s.LISTUNIT);
-    // Stress data of the period, when on: WEL1 (2), DRN1 (3), RCH1 (8), EVT1 (5), RIV1 (4), GHB1 (7).
-
-    const std::int32_t steps = s.NSTEPS;
-    for (s.STEPNO = 1; s.STEPNO <= steps; ++s.STEPNO) {
-      bas1_advance(s.DELT, s.STEPMULT, s.SIMTIME, s.PERIODTIME, a.HEADCUR, a.HEADPREV, s.STEPNO, s.dims);
-
+  const std::int32_t periods = B.NPERIODS;
+  for (c.PERIODNO = 1; c.PERIODNO <= periods; ++c.PERIODNO) {
+    start_period(s);
+    const std::int32_t steps = c.NSTEPS;
+    for (c.STEPNO = 1; c.STEPNO <= steps; ++c.STEPNO) {
+      bas1_advance(c.DELT, c.STEPMULT, c.SIMTIME, c.PERIODTIME, v.grid.HEADCUR, v.grid.HEADPREV, c.STEPNO, B.dims);
       // ITERNO stays at ITERMAX when the iterations run out without convergence.
-      const std::int32_t iterations = s.ITERMAX;
-      for (s.ITERNO = 1; s.ITERNO <= iterations; ++s.ITERNO) {
-        bas1_formulate(a.DIAGCOEF, a.RHS, s.NCELLS);
-        // Then, when on: BCF1, WEL1, DRN1, RCH1, EVT1, RIV1, GHB1 formulate; SIP1, then SOR1 solve
-        // and set CONVFLAG.
-        if (s.CONVFLAG == 1 || s.ITERNO == iterations) break;
+      const std::int32_t iterations = s.SOLVER.ITERMAX;
+      for (c.ITERNO = 1; c.ITERNO <= iterations; ++c.ITERNO) {
+        formulate_and_solve(s, v, X);
+        if (s.SOLVER.CONVFLAG == 1 || c.ITERNO == iterations) break;
       }
-
-      bas1_output_control(s.NSTEPS, s.STEPNO, s.CONVFLAG, a.IOFLG, s.dims.NLAYERS, s.BUDOUTFLAG, s.ICBCFL,
-                          s.HDOUTFLAG, OCUNIT, s.LISTUNIT);
-      s.budget.BUDNEXT = 1;
-      // Budget entries, when on, in this order: BCF1, WEL1, DRN1, RCH1, EVT1, RIV1, GHB1.
-      bas1_output(a.HEADCUR, a.HEADSTART, s.SAVESTART, a.BUFF, a.IOFLG, s.budget, a.IBOUND, s.STEPNO, s.PERIODNO,
-                  s.DELT, s.PERIODTIME, s.SIMTIME, s.TIMEUNIT, s.dims, s.CONVFLAG, s.HDOUTFLAG, s.BUDOUTFLAG,
-                  s.codes, s.LISTUNIT);
-      if (s.CONVFLAG == 0) io_stop();
+      bas1_output_control(c.NSTEPS, c.STEPNO, s.SOLVER.CONVFLAG, v.grid.IOFLG, B.dims.NLAYERS, B.BUDOUTFLAG,
+                          B.ICBCFL, B.HDOUTFLAG, B.IUNIT(Package::OC), s.LISTUNIT);
+      budgets(s, v);
+      output(s, v);
+      if (s.SOLVER.CONVFLAG == 0) io_stop();
     }
   }
   io_stop();

@@ -6,6 +6,12 @@
 // memcpy, so the same elements may be seen as reals or integers without aliasing trouble, and a
 // 64-bit value may start at any element.
 //
+// Views are handles, a pointer and a count: routines take them, and the structs that group them, by
+// value. A handle held in a routine's own parameter or local cannot be reached by the stores it
+// makes through it, so the compiler keeps its pointer in a register across a loop; a handle reached
+// through a reference must be reloaded after every store, which costs several times the arithmetic
+// of a cell loop.
+//
 // A view is created only for a range that lies inside its storage (checked always); element
 // access is 1-based and checked in debug builds.
 #pragma once
@@ -95,6 +101,27 @@ struct Dims {
   std::int32_t NLAYERS = 0;
 };
 
+// One layer of a grid, NCOLS x NROWS values in cell order (column fastest): A(J, I).
+template <class T>
+class Layer {
+ public:
+  Layer() = default;
+  Layer(View<T> values, std::int32_t ncols) : v_(values), ncols_(ncols) {}
+  std::int64_t index(std::int32_t j, std::int32_t i) const {
+    return (static_cast<std::int64_t>(i) - 1) * ncols_ + j;
+  }
+  T operator()(std::int32_t j, std::int32_t i) const { return v_(index(j, i)); }
+  typename View<T>::Ref operator()(std::int32_t j, std::int32_t i) { return v_(index(j, i)); }
+  // Row i as a view of NCOLS values.
+  View<T> row(std::int32_t i) const { return v_.sub(index(1, i), ncols_); }
+  const View<T>& values() const { return v_; }
+  View<T>& values() { return v_; }
+
+ private:
+  View<T> v_;
+  std::int32_t ncols_ = 0;
+};
+
 // A 3-D array in cell order (column fastest, then row, then layer): A(J, I, K).
 template <class T>
 class Grid {
@@ -112,6 +139,9 @@ class Grid {
     std::int64_t per = static_cast<std::int64_t>(ncols_) * nrows_;
     return v_.sub((static_cast<std::int64_t>(k) - 1) * per + 1, per);
   }
+  // Layer k as a layer view.
+  Layer<T> plane(std::int32_t k) const { return Layer<T>(layer(k), ncols_); }
+  void fill(T v) { v_.fill(v); }
   const View<T>& values() const { return v_; }
   View<T>& values() { return v_; }
 
