@@ -115,7 +115,7 @@ TEST_F(Bcf1ZeroDenominator, EndsTheRunNamingTheCellsAndValues) {
     Model::set(m.g.DELR, c.DELR);
     Model::set(m.g.DELC, c.DELC);
     Model::set(m.g.CONDCOL, c.TR);
-    start({"listing.txt"});
+    start_run();
     const std::vector<float> before = Model::values(m.g.CONDCOL);
     EXPECT_EQ(run([&] {
                 bcf1_branch_conductance(m.g.CONDROW, m.g.CONDCOL, m.a.ANISO, m.g.DELR, m.g.DELC, 1, m.dims, LISTUNIT);
@@ -147,7 +147,7 @@ TEST_F(Bcf1PrepareCells, CellsThatNoConductanceReachesAreRemoved) {
   Model::set(m.g.CONDCOL, std::vector<float>{0, 0, 0, 0, 5, 0, 0, 0, 0});
   Model::set(m.g.CONDVERT, std::vector<float>{0, 0, 0, 0.5, 0.25, 0});
   Model::set(m.g.HEADCUR, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9});
-  start({"listing.txt"});
+  start_run();
   EXPECT_EQ(run([&] { bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT); }), -1);
   // Layer 1: column 2 (conductivity 0, no leakance) and the constant-head column 3 are removed.
   // Layer 2: column 2 is no-flow as read, so its transmissivity 5 is cleared and the leakance
@@ -169,7 +169,7 @@ TEST_F(Bcf1PrepareCells, ConductivityOfNoFlowCellsIsCleared) {
   Model m({2, 1, 1}, {3}, 1);
   Model::set(m.g.IBOUND, std::vector<int>{0, 1});
   Model::set(m.a.HYDCOND, std::vector<float>{4, 6});
-  start({"listing.txt"});
+  start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   EXPECT_EQ(Model::values(m.a.HYDCOND), (std::vector<float>{0, 6}));
   EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{0, 1}));
@@ -182,7 +182,7 @@ TEST_F(Bcf1PrepareCells, RemovalLooksAtTheValuesAsRead) {
   Model m({1, 1, 2}, {0, 0}, 1);
   m.g.DELR.set(1, 0.0f);
   Model::set(m.g.CONDVERT, std::vector<float>{3});
-  start({"listing.txt"});
+  start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{1, 1}));
   EXPECT_EQ(m.g.CONDVERT(1, 1, 1), 0.0f);
@@ -199,7 +199,7 @@ TEST_F(Bcf1PrepareCells, LeakancesAndStorageTimesTheCellArea) {
   Model::set(m.a.STORSEC, std::vector<float>{0.25, 0.25, 0.25, 0.25});
   // The area applies at every cell whatever its IBOUND, a no-flow cell's cleared values included.
   m.g.IBOUND(2, 2, 2) = 0;
-  start({"listing.txt"});
+  start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   // Areas: 10, 15, 14, 21.
   EXPECT_EQ(Model::values(m.g.CONDVERT), (std::vector<float>{10, 30, 42, 0}));
@@ -218,7 +218,7 @@ TEST_F(Bcf1PrepareCells, AreaProductsAreRoundedOnce) {
   Model::set(m.g.CONDVERT, std::vector<float>{x});
   Model::set(m.a.STORPRI, std::vector<float>{x, x});
   Model::set(m.a.STORSEC, std::vector<float>{x});
-  start({"listing.txt"});
+  start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   EXPECT_EQ(m.g.CONDVERT(1, 1, 1), 0x1.003004p+0f);
   EXPECT_EQ(Model::values(m.a.STORPRI), (std::vector<float>{0x1.003004p+0f, 0x1.003004p+0f}));
@@ -231,7 +231,7 @@ TEST_F(Bcf1PrepareCells, OneLayerLeavesVerticalLeakanceAlone) {
   Model m({3, 1, 1}, {0}, 1);
   Model::set(m.g.IBOUND, std::vector<int>{1, -1, 1});
   Model::set(m.g.CONDCOL, std::vector<float>{0, 0, 2});
-  start({"listing.txt"});
+  start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   EXPECT_EQ(m.g.CONDVERT.values().size(), 0);
   EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{0, 0, 1}));

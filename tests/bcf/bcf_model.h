@@ -104,8 +104,14 @@ struct BudgetRecord {
 
 class BcfRun : public bas_test::RunFixture {
  protected:
-  // Starts the I/O layer with the listing and the cell-by-cell file.
-  void start_run() { start({"listing.txt", "cbc.dat"}); }
+  // Starts the I/O layer with a fresh listing and cell-by-cell file (a file that nothing is
+  // written to is never opened, so an old one would remain).
+  void start_run() {
+    io_close_all();
+    std::remove(path("listing.txt").c_str());
+    std::remove(path("cbc.dat").c_str());
+    start({"listing.txt", "cbc.dat"});
+  }
 
   // Reads `count` records of the cell-by-cell file back through the unformatted reader.
   std::vector<BudgetRecord> budget_records(std::size_t count) {
