@@ -12,7 +12,18 @@ using bcf_test::sp;
 
 constexpr std::int32_t BCFUNIT = 11;
 
-class Bcf1Input : public bas_test::RunFixture {};
+class Bcf1Input : public bas_test::RunFixture {
+ protected:
+  // Runs the allotment over a fresh listing and the package file `input`; returns the exit
+  // status of the run's end, or -1 when the routine returns.
+  int allocate(const std::string& input, const Dims& dims, std::int32_t XSIZE, BcfState& BCF, std::int32_t& XNEXT) {
+    write_file("bcf.dat", input);
+    io_close_all();
+    std::remove(path("listing.txt").c_str());
+    start({"listing.txt", "bcf.dat"});
+    return run([&] { bcf1_allocate(XNEXT, XSIZE, BCF, BCFUNIT, dims, LISTUNIT); });
+  }
+};
 
 std::string layer_line(int K, int type) {
   char text[32];
@@ -76,13 +87,9 @@ TEST_F(Bcf1Input, AllotmentOfThePackagesArrays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    write_file("bcf.dat", c.input);
-    io_close_all();
-    std::remove(path("listing.txt").c_str());
-    start({"listing.txt", "bcf.dat"});
     BcfState BCF;
     std::int32_t XNEXT = 101;
-    EXPECT_EQ(run([&] { bcf1_allocate(XNEXT, c.XSIZE, BCF, BCFUNIT, c.dims, LISTUNIT); }), -1);
+    EXPECT_EQ(allocate(c.input, c.dims, c.XSIZE, BCF, XNEXT), -1);
     std::vector<std::string> expected = {kBanner};
     expected.insert(expected.end(), c.options.begin(), c.options.end());
     expected.insert(expected.end(), kTableHead.begin(), kTableHead.end());
@@ -104,13 +111,11 @@ TEST_F(Bcf1Input, TypeCodesFortyToALine) {
     SCOPED_TRACE(layers);
     std::string codes(80, ' ');
     codes[40 * 2 - 1] = '2';  // layer 40 at the end of the first line
-    write_file("bcf.dat", "         1         0\n" + codes.substr(0, 80) + "\n" + " 3" + std::string(78, ' ') + "\n");
-    io_close_all();
-    std::remove(path("listing.txt").c_str());
-    start({"listing.txt", "bcf.dat"});
     BcfState BCF;
     std::int32_t XNEXT = 1;
-    EXPECT_EQ(run([&] { bcf1_allocate(XNEXT, 50000, BCF, BCFUNIT, {1, 1, layers}, LISTUNIT); }), -1);
+    EXPECT_EQ(allocate("         1         0\n" + codes + "\n" + " 3" + std::string(78, ' ') + "\n", {1, 1, layers}, 50000,
+                       BCF, XNEXT),
+              -1);
     EXPECT_EQ(BCF.LAYCON(40), 2);
     EXPECT_EQ(BCF.LAYCON(41), 3);
     EXPECT_EQ(BCF.LAYCON(42), 0);
@@ -137,13 +142,9 @@ TEST_F(Bcf1Input, InputChecksStopTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    write_file("bcf.dat", c.input);
-    io_close_all();
-    std::remove(path("listing.txt").c_str());
-    start({"listing.txt", "bcf.dat"});
     BcfState BCF;
     std::int32_t XNEXT = 1;
-    EXPECT_EQ(run([&] { bcf1_allocate(XNEXT, 50000, BCF, BCFUNIT, c.dims, LISTUNIT); }), 0);
+    EXPECT_EQ(allocate(c.input, c.dims, 50000, BCF, XNEXT), 0);
     std::vector<std::string> expected = {kBanner, " STEADY-STATE SIMULATION"};
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
     EXPECT_EQ(lines("listing.txt"), expected);
