@@ -186,7 +186,7 @@ TEST_F(Bcf1Formulate, VerticalFlowIntoACellBelowItsTop) {
     Model::set(m.g.IBOUND, std::vector<int>{c.upper_IBOUND, c.lower_IBOUND});
     Model::set(m.g.HEADCUR, std::vector<double>{c.upper_head, c.lower_head});
     m.g.CONDVERT(1, 1, 1) = 3.0f;
-    m.a.TOP(1, 1, 1) = 100.0f;
+    if (m.BCF.NTOPLAYERS > 0) m.a.TOP(1, 1, 1) = 100.0f;
     start_run();
     bcf1_formulate(m.g, m.a, m.BCF, 1.0f, {1, 1, 1}, m.dims, LISTUNIT);
     EXPECT_EQ(m.g.RHS(1, 1, 1), c.RHS1);
