@@ -162,7 +162,7 @@ std::string constant(const char* value) {
 std::string announced(const std::string& title, const std::string& value, int layer = 0) {
   std::string line = "0" + sp(52) + title + " =" + value;
   if (layer > 0) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, " FOR LAYER%3d", layer);
     line += text;
   }
