@@ -94,4 +94,35 @@ struct SipModel {
   ChangeLists changes;
 };
 
+// The centre of a 3 x 3 x 3 grid, every neighbour constant-head. Its faces carry 1 to 6 (left,
+// right, back, front, upper, lower) and its neighbours' heads are 10 to 60 in that order, so
+// that E = -21 and the sum of conductance times head is 910; with DIAGCOEF -5, RHS -130 and
+// head 8, RESID = -130 + 21 * 8 - 910 + 5 * 8 = -832 and the change is
+// ACCPARM * RESID / (E + DIAGCOEF) = ACCPARM * 32. Every other face carries 7, which must play no
+// part.
+inline SipModel centre_cell_model(float w, float ACCPARM) {
+  SipModel m({3, 3, 3}, 10, {w});
+  m.uniform_conductance(7.0f);
+  m.g.IBOUND.fill(-1);
+  m.g.IBOUND(2, 2, 2) = 1;
+  m.g.CONDROW(1, 2, 2) = 1.0f;
+  m.g.CONDROW(2, 2, 2) = 2.0f;
+  m.g.CONDCOL(2, 1, 2) = 3.0f;
+  m.g.CONDCOL(2, 2, 2) = 4.0f;
+  m.g.CONDVERT(2, 2, 1) = 5.0f;
+  m.g.CONDVERT(2, 2, 2) = 6.0f;
+  m.g.HEADCUR.fill(1000.0);
+  m.g.HEADCUR(1, 2, 2) = 10.0;
+  m.g.HEADCUR(3, 2, 2) = 20.0;
+  m.g.HEADCUR(2, 1, 2) = 30.0;
+  m.g.HEADCUR(2, 3, 2) = 40.0;
+  m.g.HEADCUR(2, 2, 1) = 50.0;
+  m.g.HEADCUR(2, 2, 3) = 60.0;
+  m.g.HEADCUR(2, 2, 2) = 8.0;
+  m.g.DIAGCOEF(2, 2, 2) = -5.0f;
+  m.g.RHS(2, 2, 2) = -130.0f;
+  m.shared.ACCPARM = ACCPARM;
+  return m;
+}
+
 }  // namespace kestrun::solver_test
