@@ -117,6 +117,49 @@ TEST_F(Sip1Iteration, ConfinedFlowBetweenTwoConstantHeadPlanesConvergesToTheStra
   }
 }
 
+// A 2 x 2 x 2 grid in which every factor term takes part: cell (2, 2, 2) is constant head 10,
+// cell (1, 1, 1) starts at 2 and the others at 0, with distinct conductances, a storage term and
+// two right-hand sides. The changes expected were worked in exact fractions from the sweep
+// formulas, with the parameter 0.5, for each direction of processing; the iteration's 32-bit
+// rounding keeps within a few units in the seventh digit of them.
+TEST_F(Sip1Iteration, OneIterationOverAFullyCoupledGridGivesTheChangesOfTheFactorisation) {
+  const struct {
+    std::int32_t ITERNO;
+    double changes[8];  // in cell order
+  } cases[] = {
+      {1, {1.56562594, 2.95608401, 3.58049875, 5.08328612, 3.83321491, 3.79586713, 6.2063385, 0.0}},
+      {2, {4.87417151, 8.02747451, 7.43864472, 8.44336081, 9.40226822, 8.96182869, 9.60616874, 0.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ITERNO);
+    SipModel m({2, 2, 2}, 10, {0.5f});
+    m.g.IBOUND(2, 2, 2) = -1;
+    m.g.CONDROW(1, 1, 1) = 1.0f;
+    m.g.CONDROW(1, 2, 1) = 2.0f;
+    m.g.CONDROW(1, 1, 2) = 3.0f;
+    m.g.CONDROW(1, 2, 2) = 4.0f;
+    m.g.CONDCOL(1, 1, 1) = 5.0f;
+    m.g.CONDCOL(2, 1, 1) = 1.0f;
+    m.g.CONDCOL(1, 1, 2) = 2.0f;
+    m.g.CONDCOL(2, 1, 2) = 3.0f;
+    m.g.CONDVERT(1, 1, 1) = 2.0f;
+    m.g.CONDVERT(2, 1, 1) = 4.0f;
+    m.g.CONDVERT(1, 2, 1) = 1.0f;
+    m.g.CONDVERT(2, 2, 1) = 3.0f;
+    m.g.HEADCUR(2, 2, 2) = 10.0;
+    m.g.HEADCUR(1, 1, 1) = 2.0;
+    m.g.DIAGCOEF(1, 2, 1) = -0.5f;
+    m.g.RHS(2, 1, 1) = 3.0f;
+    m.g.RHS(1, 2, 2) = -1.0f;
+    m.solve(c.ITERNO);
+    for (std::int32_t n = 1; n <= 8; ++n) {
+      const double expected = c.changes[n - 1];
+      EXPECT_NEAR(static_cast<double>(m.a.DELTAH.values()(n)), expected, 1e-6 * std::fabs(expected)) << n;
+    }
+    EXPECT_EQ(m.g.HEADCUR(1, 1, 1), 2.0 + static_cast<double>(m.a.DELTAH(1, 1, 1)));
+  }
+}
+
 // Two variable-head cells, each surrounded by constant heads, one with neighbours at 4 and the
 // other at -4 and both at head 0: their changes are +4 and -4 exactly. Of the two magnitudes the
 // one met first in the backward sweep is recorded: on odd iterations rows are swept back from the
