@@ -300,6 +300,17 @@ TEST_F(Sip1Seeds, FirstIterationComputesTheParametersOnceAndPrintsThem) {
                                       sp(10) + "   .0000000E+00   .5373623E+00"}));
 }
 
+// Only the centre of a 3 x 3 layer is variable-head; its faces to the left and right carry
+// `across_columns`, those to the back and front `across_rows`.
+void centre_among_constant_heads(SipModel& m, float across_columns, float across_rows) {
+  m.g.IBOUND.fill(-1);
+  m.g.IBOUND(2, 2, 1) = 1;
+  m.g.CONDROW(1, 2, 1) = across_columns;
+  m.g.CONDROW(2, 2, 1) = across_columns;
+  m.g.CONDCOL(2, 1, 1) = across_rows;
+  m.g.CONDCOL(2, 2, 1) = across_rows;
+}
+
 TEST_F(Sip1Seeds, SeedsThatCannotBeAveragedOrRaisedEndTheRunBeforeAnyLine) {
   const struct {
     const char* what;
@@ -309,26 +320,10 @@ TEST_F(Sip1Seeds, SeedsThatCannotBeAveragedOrRaisedEndTheRunBeforeAnyLine) {
       {"no variable-head cell", [](SipModel& m) { m.g.IBOUND.fill(0); },
        "SIP1: NO VARIABLE-HEAD CELL TO AVERAGE THE SEED OVER"},
       // Centre faces -1 left and right, 2 back and front: PX = PIX / (2 / -1 + 1) = -PIX.
-      {"negative average seed",
-       [](SipModel& m) {
-         m.g.IBOUND.fill(-1);
-         m.g.IBOUND(2, 2, 1) = 1;
-         m.g.CONDROW(1, 2, 1) = -1.0f;
-         m.g.CONDROW(2, 2, 1) = -1.0f;
-         m.g.CONDCOL(2, 1, 1) = 2.0f;
-         m.g.CONDCOL(2, 2, 1) = 2.0f;
-       },
+      {"negative average seed", [](SipModel& m) { centre_among_constant_heads(m, -1.0f, 2.0f); },
        "SIP1: THE AVERAGE SEED = -0.54831135 CANNOT BE RAISED TO A POWER: A SEED MUST BE GREATER THAN 0"},
       // Faces -1 left and right, 1 back and front: PX divides by 1 / -1 + 1 = 0.
-      {"zero divisor of a cell's seed",
-       [](SipModel& m) {
-         m.g.IBOUND.fill(-1);
-         m.g.IBOUND(2, 2, 1) = 1;
-         m.g.CONDROW(1, 2, 1) = -1.0f;
-         m.g.CONDROW(2, 2, 1) = -1.0f;
-         m.g.CONDCOL(2, 1, 1) = 1.0f;
-         m.g.CONDCOL(2, 2, 1) = 1.0f;
-       },
+      {"zero divisor of a cell's seed", [](SipModel& m) { centre_among_constant_heads(m, -1.0f, 1.0f); },
        "SIP1: ZERO DIVISOR OF THE SEED AT LAYER 1, ROW 2, COLUMN 2"},
   };
   for (const auto& c : cases) {
