@@ -31,7 +31,7 @@ void allot(RunState& s) {
   not_available(s, Package::RIV1, "RIV1");
   not_available(s, Package::GHB1, "GHB1");
   if (on(s, Package::SIP1)) sip1_allocate(s.XNEXT, s.XSIZE, s.SIP, s.SOLVER, B.dims, B.IUNIT(Package::SIP1), s.LISTUNIT);
-  not_available(s, Package::SOR1, "SOR1");
+  if (on(s, Package::SOR1)) sor1_allocate(s.XNEXT, s.XSIZE, s.SOR, s.SOLVER, B.dims, B.IUNIT(Package::SOR1), s.LISTUNIT);
 }
 
 RunArrays views(WorkArray& X, const RunState& s) {
@@ -39,6 +39,7 @@ RunArrays views(WorkArray& X, const RunState& s) {
   v.grid = bas1_views(X, s.BAS.starts, s.BAS.dims, s.BAS.SAVESTART);
   if (on(s, Package::BCF1)) v.bcf = bcf1_views(X, s.BCF, s.BAS.dims);
   if (on(s, Package::SIP1)) v.sip = sip1_views(X, s.SIP, s.BAS.dims);
+  if (on(s, Package::SOR1)) v.sor = sor1_views(X, s.SOR, s.BAS.dims);
   return v;
 }
 
@@ -49,6 +50,7 @@ void read_prepare(RunState& s, RunArrays& v) {
                     s.budget.BUDVALS, g.IOFLG, B.IUNIT(Package::OC), B.codes, s.LISTUNIT);
   if (on(s, Package::BCF1)) bcf1_read_prepare(g, v.bcf, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
   if (on(s, Package::SIP1)) sip1_read_prepare(s.SIP, s.SOLVER, v.sip.ITERPARM, B.IUNIT(Package::SIP1), s.LISTUNIT);
+  if (on(s, Package::SOR1)) sor1_read_prepare(s.SOR, s.SOLVER, B.IUNIT(Package::SOR1), s.LISTUNIT);
 }
 
 void start_period(RunState& s) {
@@ -70,6 +72,8 @@ void formulate_and_solve(RunState& s, RunArrays& v, WorkArray& X) {
   const SolveNumbers n{c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS};
   if (on(s, Package::SIP1))
     sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, n, dims, s.LISTUNIT);
+  if (on(s, Package::SOR1))
+    sor1_solve(g, v.sor, solver_change_lists(X, s.SOLVER), s.SOR, s.SOLVER, n, dims, s.LISTUNIT);
 }
 
 void budgets(RunState& s, RunArrays& v) {

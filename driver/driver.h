@@ -7,6 +7,7 @@
 #include "basepkg/budget.h"
 #include "bcf/bcf1.h"
 #include "solvers/sip1.h"
+#include "solvers/sor1.h"
 #include "solvers/solver.h"
 #include "util/work_array.h"
 
@@ -57,6 +58,7 @@ struct RunState {
   BcfState BCF;
   SolverShared SOLVER;
   SipState SIP;
+  SorState SOR;
 };
 
 // Views of every array of the run, made once the capacity test has shown that all lie in X.
@@ -64,6 +66,7 @@ struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
   SipArrays sip;
+  SorArrays sor;
 };
 
 // Runs the model whose files the I/O layer's command-line arguments name, with a work array of
