@@ -64,6 +64,155 @@ def _():
 
 
 # ---------------------------------------------------------------------------------------------
+def grid_2x3(code, steady):
+    """One layer of two rows and three columns of aquifer type `code`: the first column holds
+    constant heads 10 and 9, the other cells start at 5 and fill up (transient) or settle
+    (steady state)."""
+    kind = 'STEADY STATE' if steady else 'TRANSIENT, TWO STEPS LENGTHENED BY 2'
+    return base(
+        title=('ONE LAYER OF AQUIFER TYPE %d, %s' % (code, kind), 'TRANSMISSIVITY READ PER CELL, COMPUTED SEED'),
+        nlay=1, nrow=2, ncol=3, itmuni=4,
+        periods=[('3.0', 2, '2.0')] if not steady else [('1.0', 1, '1.0')],
+        ibound=[I(rows=[[-1, 1, 1], [-1, 1, 1]])],
+        strt=[R(rows=[['10.0', '5.0', '5.0'], ['9.0', '5.0', '5.0']])],
+        bcf=dict(steady=1 if steady else 0, cbc=0, laycon=[code], aniso=R(cnst='1.5'),
+                 delr=R(rows=['100.0', '200.0', '100.0'], iprn=0), delc=R(cnst='150.0'),
+                 layers=[dict(sf1=R(cnst='0.002'), tran=R(rows=[['50.0', '20.0', '40.0'], ['50.0', '30.0', '10.0']]))]),
+        sip=sip(ipcalc=1, nparm=4, hclose='0.0001'))
+
+
+@model('bcf_confined_transient')
+def _():
+    return grid_2x3(0, False)
+
+
+@model('bcf_type_code_5_transient')
+def _():
+    return grid_2x3(5, False)
+
+
+@model('bcf_type_code_minus1_steady')
+def _():
+    return grid_2x3(-1, True)
+
+
+@model('bcf_confined_steady_grid')
+def _():
+    return grid_2x3(0, True)
+
+
+def unconfined_rows(code, steady):
+    """Two rows of six cells of aquifer type `code` (1 or 3), conductivity 4, bottoms read per
+    cell.  Row 1: column 1 is a constant head of 0 draining the row; column 2 starts half a unit
+    above its bottom, so its saturated thickness vanishes as it drains and it goes dry in a later
+    iteration; columns 3 and 4 start at 8; column 5 is a constant head of 9; column 6 is a
+    constant head below its own bottom, which goes dry in the first iteration.  Row 2 joins the
+    two constant heads of 0 and 9 through cells with a deep bottom, so that flow goes on."""
+    kind = 'STEADY STATE' if steady else 'TRANSIENT'
+    layer = dict(sf1=R(cnst='0.1'), hy=R(cnst='4.0'),
+                 bot=R(rows=[['-10.0', '5.0', '0.0', '0.0', '0.0', '4.0'], ['-10.0'] * 6]))
+    if code == 3:
+        layer.update(sf2=R(cnst='0.2'), top=R(rows=[['20.0', '20.0', '20.0', '7.0', '7.0', '20.0'], ['8.5'] * 6]))
+    return base(
+        title=('TWO ROWS OF AQUIFER TYPE %d, %s' % (code, kind), 'CELLS GO DRY: VARIABLE HEAD LATER, CONSTANT HEAD AT ONCE'),
+        nlay=1, nrow=2, ncol=6, itmuni=1, periods=[('10.0', 1, '1.0')],
+        ibound=[I(rows=[[-1, 1, 1, 1, -1, -1], [-1, 1, 1, 1, -1, 1]])],
+        strt=[R(rows=[['0.0', '5.5', '8.0', '8.0', '9.0', '3.0'], ['0.0', '8.0', '8.0', '8.0', '9.0', '8.0']])],
+        bcf=dict(steady=1 if steady else 0, cbc=0, laycon=[code], aniso=R(cnst='1.0'),
+                 delr=R(cnst='10.0'), delc=R(cnst='10.0'), layers=[layer]),
+        sip=sip(hclose='0.0001'))
+
+
+@model('bcf_unconfined_dry_transient')
+def _():
+    return unconfined_rows(1, False)
+
+
+@model('bcf_unconfined_dry_steady')
+def _():
+    return unconfined_rows(1, True)
+
+
+@model('bcf_convertible_dry_transient')
+def _():
+    return unconfined_rows(3, False)
+
+
+@model('bcf_convertible_dry_steady')
+def _():
+    return unconfined_rows(3, True)
+
+
+def convertible_below_confined(steady, nstp=4, column=False, cbc=0):
+    """Two layers of three cells in one row (or, with `column`, in one column): layer 1
+    confined (type 0) with a constant head of 20 in the first cell; layer 2 of type 2 (constant
+    transmissivity, convertible storage) with its top at 12, variable heads starting at 14 and a
+    constant head of 2 in the third cell.  Layer 2 drains through its third cell; the head of
+    its second cell falls through the top within the first time step (the primary coefficient
+    for the previous head, the secondary for the current one), and the flow from layer 1 into
+    the cells below their top is formed as if their head stood at the top, in both cells'
+    equations.  With a cell-by-cell unit the flows and the heads of every step are saved."""
+    kind = 'STEADY STATE' if steady else 'TRANSIENT, %d STEPS' % nstp
+    shape = (lambda vals: [[v] for v in vals]) if column else (lambda vals: [vals])
+    steps = 1 if steady else nstp
+    if cbc:
+        oc = {'head': (0, 0, 31, 0), 'steps': [(0, 1, 1, 1, [[1, 0, 1, 0]])] * steps}
+        files = {30: 'budget.cbc', 31: 'heads.hds'}
+    else:
+        oc = {'head': (0, 0, 0, 0), 'steps': [(0, 1, 1, 0, [[1, 0, 0, 0]])] * steps}
+        files = {}
+    return base(
+        title=('TYPE 2 LAYER BELOW A CONFINED LAYER, %s' % kind,
+               'ONE COLUMN OF THREE ROWS' if column else 'HEADS OF LAYER 2 FALL BELOW ITS TOP'),
+        nlay=2, nrow=3 if column else 1, ncol=1 if column else 3, itmuni=0, iunit={1: 11, 9: 19, 12: 22},
+        periods=[('20.0', nstp, '1.0')] if not steady else [('1.0', 1, '1.0')],
+        ibound=[I(rows=shape([-1, 1, 1])), I(rows=shape([1, 1, -1]))],
+        strt=[R(rows=shape(['20.0', '15.0', '15.0'])), R(rows=shape(['14.0', '14.0', '2.0']))],
+        bcf=dict(steady=1 if steady else 0, cbc=cbc, laycon=[0, 2], aniso=R(cnst='1.0'),
+                 delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(sf1=R(cnst='0.001'), tran=R(cnst='100.0'), vcont=R(cnst='0.01')),
+                         dict(sf1=R(cnst='0.1'), tran=R(cnst='2.0'), sf2=R(cnst='0.2'), top=R(cnst='12.0'))]),
+        sip=sip(hclose='0.0001'), oc=oc, files=files)
+
+
+@model('flow_cbc_one_row')
+def _():
+    return convertible_below_confined(False, nstp=2, cbc=30)
+
+
+@model('flow_cbc_one_column')
+def _():
+    return convertible_below_confined(False, nstp=2, column=True, cbc=30)
+
+
+@model('flow_cbc_one_row_steady')
+def _():
+    return convertible_below_confined(True, cbc=30)
+
+
+@model('flow_cbc_one_layer')
+def _():
+    """One layer of two rows and three columns with a no-flow cell: storage, constant-head and
+    the right and front face records, but no lower faces."""
+    m = grid_2x3(0, False)
+    m.update(title=('ONE LAYER, FLOWS SAVED EVERY STEP', 'A NO-FLOW CELL BESIDE VARIABLE HEADS'),
+             iunit={1: 11, 9: 19, 12: 22}, oc={'head': (0, 0, 31, 0), 'steps': [(0, 1, 1, 1, [[1, 0, 1, 0]])] * 2},
+             files={30: 'budget.cbc', 31: 'heads.hds'}, ibound=[I(rows=[[-1, 1, 1], [-1, 0, 1]])])
+    m['bcf']['cbc'] = 30
+    return m
+
+
+@model('bcf_convertible_top_transient')
+def _():
+    return convertible_below_confined(False)
+
+
+@model('bcf_convertible_top_steady')
+def _():
+    return convertible_below_confined(True)
+
+
+# ---------------------------------------------------------------------------------------------
 def derive(name):
     m = MODEL_TABLE[name]()
     runs = [Run(copy.deepcopy(m), mode).run() for mode in ('x', 'd')]
