@@ -212,9 +212,135 @@ def _():
     return convertible_below_confined(True)
 
 
+@model('bcf_removed_cells')
+def _():
+    """Two rows of three cells, steady state: a variable-head cell and a constant-head cell
+    whose transmissivity is 0 (and that have no layer below or above) are removed, get the head
+    888.88 and take no part in the flow."""
+    return base(
+        title=('CELLS THAT NO CONDUCTANCE REACHES', 'ONE VARIABLE HEAD AND ONE CONSTANT HEAD REMOVED'),
+        nlay=1, nrow=2, ncol=3, itmuni=3,
+        ibound=[I(rows=[[-1, 1, 1], [-1, 1, -1]])],
+        strt=[R(rows=[['10.0', '5.0', '5.0'], ['4.0', '5.0', '2.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='1.0'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(tran=R(rows=[['10.0', '10.0', '0.0'], ['0.0', '10.0', '10.0']]))]),
+        sip=sip(wseed='0.05', accl='0.0'))
+
+
+@model('sip_itermax_reached')
+def _():
+    """The transient grid of two rows with a closure criterion that seven iterations cannot
+    meet: the step ends unconverged, its heads and budget are printed, the head-change table
+    holds seven entries (two lines) and the run stops before the second stress period."""
+    m = grid_2x3(0, False)
+    m.update(title=('ITERATION LIMIT REACHED IN THE FIRST STEP', 'THE RUN STOPS AFTER THE STEP\'S OUTPUT'),
+             nper=2, periods=[('3.0', 2, '2.0'), ('1.0', 1, '1.0')])
+    m['sip'] = sip(mxiter=7, nparm=5, wseed='0.02', hclose='1.0E-9')
+    return m
+
+
+@model('sip_given_seed_print_every_step')
+def _():
+    """The steady grid of two rows solved with parameters from a given seed and the head-change
+    table printed at every time step (interval 1) over two periods."""
+    m = grid_2x3(0, True)
+    m.update(title=('PARAMETERS FROM A GIVEN SEED', 'HEAD CHANGES PRINTED EVERY TIME STEP'),
+             nper=2, periods=[('1.0', 1, '1.0'), ('2.0', 2, '1.0')])
+    m['sip'] = sip(nparm=5, wseed='0.05', hclose='0.0001', iprsip=1)
+    return m
+
+
+@model('bcf_more_than_80_layers')
+def _():
+    """81 layers: the flow package prints its message and the run stops."""
+    return base(title=('EIGHTY-ONE LAYERS', ''), nlay=81, bcf=dict(steady=1, cbc=0, laycon=[0] * 81), sip=sip())
+
+
+@model('bcf_type1_below_top')
+def _():
+    """Aquifer type 1 in layer 2: the type table ends with that layer's line, then the message,
+    then the stop."""
+    return base(title=('UNCONFINED LAYER BELOW THE TOP', ''), nlay=3, bcf=dict(steady=1, cbc=0, laycon=[0, 1, 0]),
+                sip=sip())
+
+
+# Bad input: the run must end with exit status 1 and one message line on standard error.
+def failing(m):
+    m['fails'] = True
+    return m
+
+
+def one_cell_pair(tran2='10.0', steady=1, perlen='1.0', ibound=(-1, 1), **sipargs):
+    return base(title=('BAD INPUT', ''), nlay=1, nrow=1, ncol=2, periods=[(perlen, 1, '1.0')],
+                ibound=[I(rows=[list(ibound)])], strt=[R(rows=[['10.0', '5.0']])],
+                bcf=dict(steady=steady, cbc=0, laycon=[0], aniso=R(cnst='1.0'), delr=R(cnst='10.0'),
+                         delc=R(cnst='10.0'), layers=[dict(sf1=R(cnst='0.001'), tran=R(rows=[['10.0', tran2]]))]),
+                sip=sip(**sipargs))
+
+
+@model('bcf_branch_zero_denominator')
+def _():
+    """Transmissivities of opposite sign in two neighbouring cells: the row conductance would
+    divide a nonzero numerator by zero."""
+    return failing(one_cell_pair(tran2='-10.0'))
+
+
+@model('bcf_transient_zero_step')
+def _():
+    """A transient run whose period length, and so its time step, is 0."""
+    return failing(one_cell_pair(steady=0, perlen='0.0'))
+
+
+@model('sip_no_iteration_parameter')
+def _():
+    return failing(one_cell_pair(nparm=0))
+
+
+@model('sip_one_parameter_from_given_seed')
+def _():
+    return failing(one_cell_pair(nparm=1))
+
+
+@model('sip_one_parameter_from_computed_seed')
+def _():
+    return failing(one_cell_pair(nparm=1, ipcalc=1))
+
+
+@model('sip_seed_zero')
+def _():
+    return failing(one_cell_pair(wseed='0.0'))
+
+
+@model('sip_seed_negative')
+def _():
+    return failing(one_cell_pair(wseed='-0.5'))
+
+
+@model('sip_computed_seed_without_variable_head')
+def _():
+    return failing(one_cell_pair(ibound=(-1, -1), ipcalc=1))
+
+
+@model('sip_zero_pivot')
+def _():
+    """One variable-head cell alone, steady state: no conductance and no storage term, so its
+    pivot is 0."""
+    m = one_cell_pair()
+    m.update(ncol=1, ibound=[I(rows=[[1]])], strt=[R(rows=[['5.0']])])
+    m['bcf']['layers'] = [dict(tran=R(rows=[['10.0']]))]
+    return failing(m)
+
+
 # ---------------------------------------------------------------------------------------------
 def derive(name):
     m = MODEL_TABLE[name]()
+    if m.get('fails'):
+        r = Run(copy.deepcopy(m))
+        try:
+            r.run()
+        except (ZeroDivisionError, AssertionError, ArithmeticError, ValueError, IndexError):
+            pass
+        return m, r
     runs = [Run(copy.deepcopy(m), mode).run() for mode in ('x', 'd')]
     outs = []
     for r in runs:
@@ -240,6 +366,15 @@ def write_model(name):
         args.append(m['files'][unit])
     with open(os.path.join(folder, 'args'), 'w') as f:
         f.write(''.join(a + '\n' for a in args))
+    if m.get('fails'):
+        # the message is worded by the program: only the status and its one line are fixed
+        for fname, data in (('.stdout', b''), ('.stderr-prefix', b'')):
+            with open(os.path.join(folder, 'expected', fname), 'wb') as f:
+                f.write(data)
+        with open(os.path.join(folder, 'status'), 'w') as f:
+            f.write('1\n')
+        print('wrote', name)
+        return
     with open(os.path.join(folder, 'expected', 'listing.lst'), 'wb') as f:
         f.write(r.listing())
     for unit, save in r.saves.items():
