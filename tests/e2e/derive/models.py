@@ -264,6 +264,34 @@ def _():
                 sip=sip())
 
 
+@model('flow_printed_one_column')
+def _():
+    """The one-column model with the constant-head flows printed instead of saved."""
+    m = convertible_below_confined(False, nstp=2, column=True)
+    m['oc'] = {'head': (0, 0, 0, 0), 'steps': [(0, 1, 1, 1, [[1, 0, 0, 0]])] * 2}
+    m['bcf']['cbc'] = -1
+    return m
+
+
+@model('flow_printed_one_layer')
+def _():
+    """The one-layer model with a no-flow cell, constant-head flows printed."""
+    m = MODEL_TABLE['flow_cbc_one_layer']()
+    m.update(oc={'head': (0, 0, 0, 0), 'steps': [(0, 1, 1, 1, [[1, 0, 0, 0]])] * 2}, files={})
+    m['bcf']['cbc'] = -9
+    return m
+
+
+@model('flow_cbc_only_flagged_steps')
+def _():
+    """A cell-by-cell unit with the flag off in the first step and on in the second: the first
+    step writes its budget entries and nothing to the unit, the second saves every record."""
+    m = convertible_below_confined(False, nstp=2, cbc=30)
+    m['oc'] = {'head': (0, 0, 0, 0), 'steps': [(0, 1, 1, 0, [[1, 0, 0, 0]]), (-1, 0, 1, 1, [])]}
+    m['files'] = {30: 'budget.cbc'}
+    return m
+
+
 # Bad input: the run must end with exit status 1 and one message line on standard error.
 def failing(m):
     m['fails'] = True
