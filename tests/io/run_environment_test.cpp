@@ -158,6 +158,11 @@ class RunEnvironment : public ::testing::Test {
     write_file(dir / "oc.dat", kOutputControl);
   }
   std::string file(const std::string& name) { return read_file(dir / name); }
+  // Removes the files that a run writes, before the next run.
+  void clear_outputs() {
+    ::unlink((dir / "model.lst").c_str());
+    ::unlink((dir / "heads.sav").c_str());
+  }
   // The run with every argument given and nothing in its way, and the files it leaves.
   void good_run() {
     ToolRun run = run_kestrun(dir.path(), {.arguments = kArguments});
@@ -167,8 +172,7 @@ class RunEnvironment : public ::testing::Test {
     good_listing = file("model.lst");
     good_heads = file("heads.sav");
     ASSERT_FALSE(good_heads.empty());
-    ::unlink((dir / "model.lst").c_str());
-    ::unlink((dir / "heads.sav").c_str());
+    clear_outputs();
   }
   ScratchDir dir;
   std::string good_listing;
@@ -202,7 +206,7 @@ TEST_F(RunEnvironment, InputFromAPipeOrFifoMeetsTheEndOfTheFileWhereItsRecordsRu
        "in.fifo"},
   };
   for (const Case& c : cases) {
-    ::unlink((dir / "model.lst").c_str());
+    clear_outputs();
     ToolRun run = run_kestrun(dir.path(), c.child);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.err, report("6501", "READ", c.name, "end of file")) << c.what;
@@ -240,7 +244,7 @@ TEST_F(RunEnvironment, ARecordWithoutLineEndEndsTheRunWithItsReport) {
   };
   for (const Case& c : cases) {
     if (c.needs_memory_limit && !kMemoryLimitsWork) continue;
-    ::unlink((dir / "model.lst").c_str());
+    clear_outputs();
     ToolRun run = run_kestrun(dir.path(), c.child);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
@@ -268,8 +272,7 @@ TEST_F(RunEnvironment, FileSizeLimitIsTheDiskFullReportWithEveryOtherUnitClosed)
       {"at the stop", good_listing.size() - 1, kStopMessage, true},
   };
   for (const Case& c : cases) {
-    ::unlink((dir / "model.lst").c_str());
-    ::unlink((dir / "heads.sav").c_str());
+    clear_outputs();
     ToolRun run = run_kestrun(dir.path(), {.arguments = kArguments, .resource = RLIMIT_FSIZE, .limit = c.limit});
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_EQ(run.out, c.out) << c.what;
@@ -308,8 +311,7 @@ TEST_F(RunEnvironment, ClosedStandardStreamsKeepTheConsoleOutOfTheFiles) {
   ASSERT_EQ(missing.err, report("6416", "OPEN", "missing.dat", "file not found"));
   const std::string banner = file("model.lst");
   for (const Case& c : cases) {
-    ::unlink((dir / "model.lst").c_str());
-    ::unlink((dir / "heads.sav").c_str());
+    clear_outputs();
     ToolRun run = run_kestrun(dir.path(), c.child);
     EXPECT_EQ(run.status, c.status) << c.what;
     if (c.status == 0) {
