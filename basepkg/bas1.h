@@ -122,10 +122,10 @@ void bas1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BasicArrays& 
                    const std::int32_t& LISTUNIT);
 
 // Boundary array, starting heads and output-control set-up, once after the allotment.
-void bas1_read_prepare(Grid<std::int32_t>& IBOUND, Grid<double>& HEADCUR, Grid<float>& HEADSTART,
-                       Grid<float>& HEADPREV, const std::int32_t& SAVESTART, const std::int32_t& BASUNIT,
+void bas1_read_prepare(Grid<std::int32_t> IBOUND, Grid<double> HEADCUR, Grid<float> HEADSTART,
+                       Grid<float> HEADPREV, const std::int32_t& SAVESTART, const std::int32_t& BASUNIT,
                        const Title& TITLE, const Dims& dims, const std::int32_t& NCELLS,
-                       BudgetValues& BUDVALS, OutputFlags& IOFLG, const std::int32_t& OCUNIT,
+                       BudgetValues& BUDVALS, OutputFlags IOFLG, const std::int32_t& OCUNIT,
                        OutputCodes& codes, const std::int32_t& LISTUNIT);
 
 // The first step length of a stress period, or why it cannot be computed.
@@ -140,30 +140,30 @@ FirstStepLength bas1_first_step_length(const float& PERIODLEN, const std::int32_
 void bas1_stress(std::int32_t& NSTEPS, float& DELT, float& STEPMULT, float& PERIODTIME,
                  const std::int32_t& PERIODNO, const std::int32_t& BASUNIT, const std::int32_t& LISTUNIT);
 void bas1_advance(float& DELT, const float& STEPMULT, float& SIMTIME, float& PERIODTIME,
-                  const Grid<double>& HEADCUR, Grid<float>& HEADPREV, const std::int32_t& STEPNO,
+                  Grid<double> HEADCUR, Grid<float> HEADPREV, const std::int32_t& STEPNO,
                   const Dims& dims);
 // Sets DIAGCOEF and RHS to 0 at every cell before the packages add their terms.
 void bas1_formulate(Grid<float> DIAGCOEF, Grid<float> RHS);
 
 // Output control: its set-up, and the decision of every time step. OCUNIT is IUNIT(12).
-void bas1_output_control_setup(const std::int32_t& NLAYERS, const std::int32_t& SAVESTART, OutputFlags& IOFLG,
+void bas1_output_control_setup(const std::int32_t& NLAYERS, const std::int32_t& SAVESTART, OutputFlags IOFLG,
                                const std::int32_t& OCUNIT, const std::int32_t& LISTUNIT, OutputCodes& codes);
 void bas1_output_control(const std::int32_t& NSTEPS, const std::int32_t& STEPNO, const std::int32_t& CONVFLAG,
-                         OutputFlags& IOFLG, const std::int32_t& NLAYERS, std::int32_t& BUDOUTFLAG,
+                         OutputFlags IOFLG, const std::int32_t& NLAYERS, std::int32_t& BUDOUTFLAG,
                          std::int32_t& ICBCFL, std::int32_t& HDOUTFLAG, const std::int32_t& OCUNIT,
                          const std::int32_t& LISTUNIT);
 
 // Head and drawdown layers: printed and saved as IOFLG selects; PRINTED is set to 1 when a
 // layer is printed.
-void bas1_head_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const OutputFlags& IOFLG,
+void bas1_head_output(Grid<double> HEADCUR, Grid<float> BUFF, OutputFlags IOFLG,
                       const std::int32_t& STEPNO, const std::int32_t& PERIODNO, const Dims& dims,
                       const std::int32_t& LISTUNIT, const std::int32_t& HEADFMT, const std::int32_t& HEADUNIT,
                       std::int32_t& PRINTED, const float& PERIODTIME, const float& SIMTIME);
-void bas1_drawdown_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const OutputFlags& IOFLG,
+void bas1_drawdown_output(Grid<double> HEADCUR, Grid<float> BUFF, OutputFlags IOFLG,
                           const std::int32_t& STEPNO, const std::int32_t& PERIODNO, const Dims& dims,
                           const std::int32_t& LISTUNIT, const std::int32_t& DDNFMT, const std::int32_t& DDNUNIT,
-                          const Grid<float>& HEADSTART, const std::int32_t& SAVESTART,
-                          const Grid<std::int32_t>& IBOUND, std::int32_t& PRINTED, const float& PERIODTIME,
+                          Grid<float> HEADSTART, const std::int32_t& SAVESTART,
+                          Grid<std::int32_t> IBOUND, std::int32_t& PRINTED, const float& PERIODTIME,
                           const float& SIMTIME);
 
 // The error measures of one drawdown layer: the mean and the root mean square of the drawdowns
@@ -173,14 +173,14 @@ struct DrawdownMeasures {
   float rms;
 };
 // Forms the drawdowns of layer K in layer K of BUFF and returns the layer's measures.
-DrawdownMeasures bas1_drawdown_layer(const Grid<double>& HEADCUR, Grid<float>& BUFF, const Grid<float>& HEADSTART,
-                                     const Grid<std::int32_t>& IBOUND, const Dims& dims, std::int32_t K);
+DrawdownMeasures bas1_drawdown_layer(Grid<double> HEADCUR, Grid<float> BUFF, Grid<float> HEADSTART,
+                                     Grid<std::int32_t> IBOUND, const Dims& dims, std::int32_t K);
 
 // End-of-step output: the non-convergence line, heads and drawdowns, the budget table and the
 // time summary, closed by a page eject.
-void bas1_output(const Grid<double>& HEADCUR, const Grid<float>& HEADSTART, const std::int32_t& SAVESTART,
-                 Grid<float>& BUFF, const OutputFlags& IOFLG, const BudgetTable& budget,
-                 const Grid<std::int32_t>& IBOUND, const std::int32_t& STEPNO, const std::int32_t& PERIODNO,
+void bas1_output(Grid<double> HEADCUR, Grid<float> HEADSTART, const std::int32_t& SAVESTART,
+                 Grid<float> BUFF, OutputFlags IOFLG, const BudgetTable& budget,
+                 Grid<std::int32_t> IBOUND, const std::int32_t& STEPNO, const std::int32_t& PERIODNO,
                  const float& DELT, const float& PERIODTIME, const float& SIMTIME, const std::int32_t& TIMEUNIT,
                  const Dims& dims, const std::int32_t& CONVFLAG, const std::int32_t& HDOUTFLAG,
                  const std::int32_t& BUDOUTFLAG, const OutputCodes& codes, const std::int32_t& LISTUNIT);

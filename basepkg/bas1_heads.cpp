@@ -11,12 +11,12 @@ namespace kestrun {
 
 namespace {
 
-constexpr std::string_view HEAD_LABEL = "            HEAD";
-constexpr std::string_view DRAWDOWN_LABEL = "        DRAWDOWN";
+constexpr std::string_view kHeadLabel = "            HEAD";
+constexpr std::string_view kDrawdownLabel = "        DRAWDOWN";
 
 // A negative print code selects the strip layout with the code's magnitude, any other code the
 // wrapped layout with the code itself.
-void print_layer(const RealView& layer, std::string_view label, const std::int32_t& code, const std::int32_t& STEPNO,
+void print_layer(RealView layer, std::string_view label, const std::int32_t& code, const std::int32_t& STEPNO,
                  const std::int32_t& PERIODNO, const Dims& dims, std::int32_t K, const std::int32_t& LISTUNIT) {
   if (code < 0)
     util_print_layer_strips(layer, label, STEPNO, PERIODNO, dims.NCOLS, dims.NROWS, K, -code, LISTUNIT);
@@ -25,7 +25,7 @@ void print_layer(const RealView& layer, std::string_view label, const std::int32
 }
 
 // Layer K of the heads, each rounded to 32 bits, into the first layer of BUFF.
-RealView heads_of_layer(const Grid<double>& HEADCUR, Grid<float>& BUFF, std::int32_t K) {
+RealView heads_of_layer(Grid<double> HEADCUR, Grid<float> BUFF, std::int32_t K) {
   const DoubleView heads = HEADCUR.layer(K);
   RealView first = BUFF.layer(1);
   for (std::int64_t i = 1; i <= heads.size(); ++i) first.set(i, to_real32(heads(i)));
@@ -44,7 +44,7 @@ struct SavePass {
   const std::int32_t& LISTUNIT;
 
   template <class LayerOf>
-  void save(const OutputFlags& IOFLG, std::int32_t c, const std::int32_t& unit, std::string_view label,
+  void save(OutputFlags IOFLG, std::int32_t c, const std::int32_t& unit, std::string_view label,
             const Format& announcement, LayerOf layer_of) const {
     if (unit <= 0) return;
     bool announce = true;
@@ -62,7 +62,7 @@ struct SavePass {
 
 }  // namespace
 
-void bas1_head_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const OutputFlags& IOFLG,
+void bas1_head_output(Grid<double> HEADCUR, Grid<float> BUFF, OutputFlags IOFLG,
                       const std::int32_t& STEPNO, const std::int32_t& PERIODNO, const Dims& dims,
                       const std::int32_t& LISTUNIT, const std::int32_t& HEADFMT, const std::int32_t& HEADUNIT,
                       std::int32_t& PRINTED, const float& PERIODTIME, const float& SIMTIME) {
@@ -70,17 +70,17 @@ void bas1_head_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const Outp
     if (IOFLG(K, 1) == 0) continue;
     PRINTED = 1;
     const RealView layer = heads_of_layer(HEADCUR, BUFF, K);
-    print_layer(layer, HEAD_LABEL, HEADFMT, STEPNO, PERIODNO, dims, K, LISTUNIT);
+    print_layer(layer, kHeadLabel, HEADFMT, STEPNO, PERIODNO, dims, K, LISTUNIT);
   }
 
   const SavePass pass{STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims, LISTUNIT};
-  pass.save(IOFLG, 3, HEADUNIT, HEAD_LABEL,
+  pass.save(IOFLG, 3, HEADUNIT, kHeadLabel,
             FMT("('0','HEAD WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)"),
             [&](std::int32_t K) { return heads_of_layer(HEADCUR, BUFF, K); });
 }
 
-DrawdownMeasures bas1_drawdown_layer(const Grid<double>& HEADCUR, Grid<float>& BUFF, const Grid<float>& HEADSTART,
-                                     const Grid<std::int32_t>& IBOUND, const Dims& dims, std::int32_t K) {
+DrawdownMeasures bas1_drawdown_layer(Grid<double> HEADCUR, Grid<float> BUFF, Grid<float> HEADSTART,
+                                     Grid<std::int32_t> IBOUND, const Dims& dims, std::int32_t K) {
   std::int32_t count = 0;
   float sum = 0.0f;
   float squares = 0.0f;
@@ -106,11 +106,11 @@ DrawdownMeasures bas1_drawdown_layer(const Grid<double>& HEADCUR, Grid<float>& B
           to_real32(std::pow(static_cast<long double>(squares) / count, 0.5L))};
 }
 
-void bas1_drawdown_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const OutputFlags& IOFLG,
+void bas1_drawdown_output(Grid<double> HEADCUR, Grid<float> BUFF, OutputFlags IOFLG,
                           const std::int32_t& STEPNO, const std::int32_t& PERIODNO, const Dims& dims,
                           const std::int32_t& LISTUNIT, const std::int32_t& DDNFMT, const std::int32_t& DDNUNIT,
-                          const Grid<float>& HEADSTART, const std::int32_t& SAVESTART,
-                          const Grid<std::int32_t>& IBOUND, std::int32_t& PRINTED, const float& PERIODTIME,
+                          Grid<float> HEADSTART, const std::int32_t& SAVESTART,
+                          Grid<std::int32_t> IBOUND, std::int32_t& PRINTED, const float& PERIODTIME,
                           const float& SIMTIME) {
   for (std::int32_t K = 1; K <= dims.NLAYERS; ++K) {
     if (IOFLG(K, 2) == 0 && IOFLG(K, 4) == 0) continue;
@@ -127,12 +127,12 @@ void bas1_drawdown_output(const Grid<double>& HEADCUR, Grid<float>& BUFF, const 
 
   for (std::int32_t K = 1; K <= dims.NLAYERS; ++K) {
     if (IOFLG(K, 2) == 0) continue;
-    print_layer(BUFF.layer(K), DRAWDOWN_LABEL, DDNFMT, STEPNO, PERIODNO, dims, K, LISTUNIT);
+    print_layer(BUFF.layer(K), kDrawdownLabel, DDNFMT, STEPNO, PERIODNO, dims, K, LISTUNIT);
     PRINTED = 1;
   }
 
   const SavePass pass{STEPNO, PERIODNO, PERIODTIME, SIMTIME, dims, LISTUNIT};
-  pass.save(IOFLG, 4, DDNUNIT, DRAWDOWN_LABEL,
+  pass.save(IOFLG, 4, DDNUNIT, kDrawdownLabel,
             FMT("('0','DRAWDOWN WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)"),
             [&](std::int32_t K) { return BUFF.layer(K); });
 }

@@ -5,9 +5,9 @@
 
 namespace kestrun {
 
-void bas1_output(const Grid<double>& HEADCUR, const Grid<float>& HEADSTART, const std::int32_t& SAVESTART,
-                 Grid<float>& BUFF, const OutputFlags& IOFLG, const BudgetTable& budget,
-                 const Grid<std::int32_t>& IBOUND, const std::int32_t& STEPNO, const std::int32_t& PERIODNO,
+void bas1_output(Grid<double> HEADCUR, Grid<float> HEADSTART, const std::int32_t& SAVESTART,
+                 Grid<float> BUFF, OutputFlags IOFLG, const BudgetTable& budget,
+                 Grid<std::int32_t> IBOUND, const std::int32_t& STEPNO, const std::int32_t& PERIODNO,
                  const float& DELT, const float& PERIODTIME, const float& SIMTIME, const std::int32_t& TIMEUNIT,
                  const Dims& dims, const std::int32_t& CONVFLAG, const std::int32_t& HDOUTFLAG,
                  const std::int32_t& BUDOUTFLAG, const OutputCodes& codes, const std::int32_t& LISTUNIT) {

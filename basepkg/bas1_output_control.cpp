@@ -5,7 +5,7 @@
 
 namespace kestrun {
 
-void bas1_output_control_setup(const std::int32_t& NLAYERS, const std::int32_t& SAVESTART, OutputFlags& IOFLG,
+void bas1_output_control_setup(const std::int32_t& NLAYERS, const std::int32_t& SAVESTART, OutputFlags IOFLG,
                                const std::int32_t& OCUNIT, const std::int32_t& LISTUNIT, OutputCodes& codes) {
   if (OCUNIT > 0) {
     io_read_formatted(OCUNIT, FMT("(4I10)"),
@@ -36,7 +36,7 @@ void bas1_output_control_setup(const std::int32_t& NLAYERS, const std::int32_t& 
 }
 
 void bas1_output_control(const std::int32_t& NSTEPS, const std::int32_t& STEPNO, const std::int32_t& CONVFLAG,
-                         OutputFlags& IOFLG, const std::int32_t& NLAYERS, std::int32_t& BUDOUTFLAG,
+                         OutputFlags IOFLG, const std::int32_t& NLAYERS, std::int32_t& BUDOUTFLAG,
                          std::int32_t& ICBCFL, std::int32_t& HDOUTFLAG, const std::int32_t& OCUNIT,
                          const std::int32_t& LISTUNIT) {
   // Every output is forced at the end of a period and at a step that did not converge.
@@ -75,7 +75,7 @@ void bas1_output_control(const std::int32_t& NSTEPS, const std::int32_t& STEPNO,
     io_write_formatted(LISTUNIT,
                        FMT("('0','OUTPUT FLAGS FOR EACH LAYER:',/,1X,'         HEAD    DRAWDOWN  HEAD  DRAWDOWN',"
                            "/,1X,'LAYER  PRINTOUT  PRINTOUT  SAVE    SAVE',/,1X,41('-'))"));
-    const OutputFlags& flags = IOFLG;
+    OutputFlags flags = IOFLG;
     for (std::int32_t K = 1; K <= NLAYERS; ++K)
       io_write_formatted(LISTUNIT, FMT("(1X,I4,I8,I10,I8,I8)"),
                          {item(K), item(flags(K, 1)), item(flags(K, 2)), item(flags(K, 3)), item(flags(K, 4))});

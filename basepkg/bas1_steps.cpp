@@ -11,10 +11,10 @@
 
 namespace kestrun {
 
-void bas1_read_prepare(Grid<std::int32_t>& IBOUND, Grid<double>& HEADCUR, Grid<float>& HEADSTART,
-                       Grid<float>& HEADPREV, const std::int32_t& SAVESTART, const std::int32_t& BASUNIT,
+void bas1_read_prepare(Grid<std::int32_t> IBOUND, Grid<double> HEADCUR, Grid<float> HEADSTART,
+                       Grid<float> HEADPREV, const std::int32_t& SAVESTART, const std::int32_t& BASUNIT,
                        const Title& TITLE, const Dims& dims, const std::int32_t& NCELLS,
-                       BudgetValues& BUDVALS, OutputFlags& IOFLG, const std::int32_t& OCUNIT,
+                       BudgetValues& BUDVALS, OutputFlags IOFLG, const std::int32_t& OCUNIT,
                        OutputCodes& codes, const std::int32_t& LISTUNIT) {
   io_write_formatted(LISTUNIT, FMT("('1',32A4)"), {chars(TITLE.data(), 4, 32)});
 
@@ -35,14 +35,14 @@ void bas1_read_prepare(Grid<std::int32_t>& IBOUND, Grid<double>& HEADCUR, Grid<f
   }
 
   // No-flow cells start at the no-flow head; HEADPREV keeps the heads as read everywhere.
-  const IntView& ibound = IBOUND.values();
-  const RealView& headprev = HEADPREV.values();
-  DoubleView& headcur = HEADCUR.values();
+  IntView ibound = IBOUND.values();
+  RealView headprev = HEADPREV.values();
+  DoubleView headcur = HEADCUR.values();
   for (std::int64_t cell = 1; cell <= NCELLS; ++cell)
     headcur.set(cell, ibound(cell) == 0 ? static_cast<double>(HINACTIVE) : static_cast<double>(headprev(cell)));
 
   if (SAVESTART != 0) {
-    RealView& headstart = HEADSTART.values();
+    RealView headstart = HEADSTART.values();
     for (std::int64_t cell = 1; cell <= NCELLS; ++cell) headstart.set(cell, headprev(cell));
   }
 
@@ -110,15 +110,15 @@ void bas1_stress(std::int32_t& NSTEPS, float& DELT, float& STEPMULT, float& PERI
 }
 
 void bas1_advance(float& DELT, const float& STEPMULT, float& SIMTIME, float& PERIODTIME,
-                  const Grid<double>& HEADCUR, Grid<float>& HEADPREV, const std::int32_t& STEPNO,
+                  Grid<double> HEADCUR, Grid<float> HEADPREV, const std::int32_t& STEPNO,
                   const Dims& dims) {
   if (STEPNO != 1) DELT = to_real32(static_cast<long double>(STEPMULT) * DELT);
   SIMTIME = to_real32(static_cast<long double>(SIMTIME) + DELT);
   PERIODTIME = to_real32(static_cast<long double>(PERIODTIME) + DELT);
 
   const std::int64_t n = grid_cells(dims);
-  const DoubleView& headcur = HEADCUR.values();
-  RealView& headprev = HEADPREV.values();
+  DoubleView headcur = HEADCUR.values();
+  RealView headprev = HEADPREV.values();
   for (std::int64_t cell = 1; cell <= n; ++cell) headprev.set(cell, to_real32(headcur(cell)));
 }
 

@@ -59,7 +59,7 @@ void bcf1_read_prepare(GridArrays g, BcfArrays a, const BcfState& BCF, const std
 void bcf1_prepare_cells(GridArrays g, BcfArrays a, const BcfState& BCF, const Dims& dims,
                         const std::int32_t& LISTUNIT);
 // Converts layer K of CONDCOL from transmissivity to conductance in place and writes layer K of
-// CONDROW.
+// CONDROW. A conductance whose denominator is exactly 0 ends the run with a message on LISTUNIT.
 void bcf1_branch_conductance(Grid<float> CONDROW, Grid<float> CONDCOL, RealView ANISO, RealView DELR, RealView DELC,
                              std::int32_t K, const Dims& dims, const std::int32_t& LISTUNIT);
 
@@ -71,7 +71,8 @@ struct IterationNumbers {
 };
 
 // The package's share of every iteration: transmissivities of layers of type 1 and 3 (cells go
-// dry), storage terms, and the vertical-flow corrections below the top of convertible layers.
+// dry), storage terms, and the vertical-flow corrections below the top of convertible layers. A
+// transient run with DELT 0 ends before the storage terms.
 void bcf1_formulate(GridArrays g, BcfArrays a, const BcfState& BCF, const float& DELT, IterationNumbers n,
                     const Dims& dims, const std::int32_t& LISTUNIT);
 void bcf1_layer_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, std::int32_t K, std::int32_t KBOT,
@@ -79,7 +80,7 @@ void bcf1_layer_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, s
                                const std::int32_t& LISTUNIT);
 
 // The storage and constant-head entries, their print lines and cell-by-cell records, and the
-// face flows when the step saves.
+// face flows when the step saves. A step of length 0 ends the run before the storage rates.
 void bcf1_budget(BudgetStep& step, GridArrays g, BcfArrays a, const BcfState& BCF);
 void bcf1_constant_head_flow(BudgetStep& step, GridArrays g, BcfArrays a, const BcfState& BCF,
                              std::int32_t SAVECBC);

@@ -39,11 +39,16 @@ void sip1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SipState& SIP
                    const Dims& dims, const std::int32_t& in_unit, const std::int32_t& LISTUNIT);
 void sip1_read_prepare(SipState& SIP, SolverShared& shared, RealView ITERPARM, const std::int32_t& in_unit,
                        const std::int32_t& LISTUNIT);
+// The average seed of the variable-head cells from their conductances, and ITERPARM from it.
 void sip1_calc_parameters(GridArrays g, const SipState& SIP, RealView ITERPARM, const Dims& dims,
                           const std::int32_t& LISTUNIT);
+// ITERPARM(i) = 1 - s^((i - 1) / (NITPARM - 1)), i = 1 to NITPARM, for a seed s greater than 0
+// and an NITPARM other than 1 (the callers end the run before any other).
+void sip1_parameters_from_seed(float s, std::int32_t NITPARM, RealView ITERPARM);
 // One iteration: updates HEADCUR, entry ITERNO of the change lists and CONVFLAG.
 void sip1_solve(GridArrays g, SipArrays a, ChangeLists changes, SipState& SIP, SolverShared& shared,
                 SolveNumbers n, const Dims& dims, const std::int32_t& LISTUNIT);
-void sip1_print_changes(const ChangeLists& changes, std::int32_t ITERNO, const std::int32_t& LISTUNIT);
+// The head-change table of iterations 1 to ITERNO.
+void sip1_print_changes(ChangeLists changes, std::int32_t ITERNO, const std::int32_t& LISTUNIT);
 
 }  // namespace kestrun

@@ -114,31 +114,42 @@ TEST_F(Driver, WorkArrayTooSmallStopsAfterTheAllotment) {
 // The two programs on the example model, run as separate processes: the listings differ only
 // in the size of the work array.
 TEST_F(Driver, BothProgramsRunTheExampleModel) {
-  const std::string example = std::string(KESTRUN_SOURCE_DIR) + "/examples/basic/";
-  for (const char* name : {"basic.txt", "output_control.txt"}) {
-    std::ifstream in(example + name, std::ios::binary);
+  // The example's files and its command line, as the example's args file gives them.
+  const std::filesystem::path example = std::filesystem::path(KESTRUN_SOURCE_DIR) / "examples" / "basic";
+  std::string arguments;
+  for (const auto& entry : std::filesystem::directory_iterator(example)) {
+    std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    write_file(name, text.str());
+    write_file(entry.path().filename().string(), text.str());
   }
+  std::vector<std::string> names;
+  std::istringstream args(bytes("args"));
+  for (std::string name; std::getline(args, name);) names.push_back(name);
+  ASSERT_GE(names.size(), 2u);
+  for (const std::string& name : names) arguments += " '" + name + "'";
   std::vector<std::string> listings[2];
   const char* programs[2] = {"kestrun", "kestrun40"};
   for (int p = 0; p < 2; ++p) {
-    const std::string command = "cd '" + dir_.path() + "' && '" + KESTRUN_BIN_DIR + "/" + programs[p] +
-                                "' listing.txt basic.txt output_control.txt heads.sav >console.txt 2>&1";
+    const std::string command =
+        "cd '" + dir_.path() + "' && '" + KESTRUN_BIN_DIR + "/" + programs[p] + "'" + arguments + " >console.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << programs[p];
-    listings[p] = lines("listing.txt");
+    listings[p] = lines(names[0]);
     EXPECT_FALSE(bytes("heads.sav").empty());
   }
+  // The two programs differ only in the size of the work array, which every allocate routine
+  // reports.
   ASSERT_EQ(listings[0].size(), listings[1].size());
-  int differing = 0;
+  int differing = 0, reports = 0;
   for (std::size_t i = 0; i < listings[0].size(); ++i) {
+    if (listings[0][i].find("ELEMENTS OF X ARRAY USED OUT OF") != std::string::npos) ++reports;
     if (listings[0][i] == listings[1][i]) continue;
     ++differing;
     EXPECT_NE(listings[0][i].find("ELEMENTS OF X ARRAY USED OUT OF  50000"), std::string::npos);
     EXPECT_NE(listings[1][i].find("ELEMENTS OF X ARRAY USED OUT OF  40000"), std::string::npos);
   }
-  EXPECT_EQ(differing, 1);
+  EXPECT_GE(reports, 1);
+  EXPECT_EQ(differing, reports);
 }
 
 }  // namespace
