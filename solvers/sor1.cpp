@@ -51,6 +51,21 @@ SorArrays sor1_views(WorkArray& X, const SorState& SOR, const Dims& dims) {
   return a;
 }
 
+void sor1_allot_arrays(Allotment& allot, SorState& SOR, SolverShared& shared, const Dims& dims) {
+  // A slice holds every layer of every column of one row; vertical neighbours are one equation
+  // apart and the cell of the next column NLAYERS apart, hence NLAYERS + 1 values per equation.
+  // Both are 32-bit integers; a model whose slice cannot be counted in 32 bits has already
+  // passed the end of X and is stopped by the allotment.
+  const std::int64_t equations = elements_of(dims.NLAYERS, dims.NCOLS);
+  const std::int64_t band = std::int64_t{dims.NLAYERS} + 1;
+  SOR.NSLICEEQ = static_cast<std::int32_t>(equations);
+  SOR.NBANDW = static_cast<std::int32_t>(band);
+  SOR.LBANDMAT = allot.take(elements_of(equations, band));
+  SOR.LSLICEVEC = allot.take(equations);
+  SOR.LSLICEEQN = allot.take(equations);
+  solver_allot_change_lists(allot, shared);
+}
+
 void sor1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SorState& SOR, SolverShared& shared,
                    const Dims& dims, const std::int32_t& in_unit, const std::int32_t& LISTUNIT) {
   io_write_formatted(LISTUNIT,
@@ -60,20 +75,8 @@ void sor1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SorState& SOR
   io_read_formatted(in_unit, FMT("(I10)"), {item(shared.ITERMAX)});
   io_write_formatted(LISTUNIT, FMT("(1X,I5,' ITERATIONS ALLOWED FOR SOR CLOSURE')"), {item(shared.ITERMAX)});
 
-  // A slice holds every layer of every column of one row; vertical neighbours are one equation
-  // apart and the cell of the next column NLAYERS apart, hence NLAYERS + 1 values per equation.
-  // Both are 32-bit integers; a model whose slice cannot be counted in 32 bits has already
-  // passed the end of X and is stopped by the allotment.
-  const std::int64_t equations = elements_of(dims.NLAYERS, dims.NCOLS);
-  const std::int64_t band = std::int64_t{dims.NLAYERS} + 1;
-  SOR.NSLICEEQ = static_cast<std::int32_t>(equations);
-  SOR.NBANDW = static_cast<std::int32_t>(band);
-
   Allotment allot(XNEXT, LISTUNIT);
-  SOR.LBANDMAT = allot.take(elements_of(equations, band));
-  SOR.LSLICEVEC = allot.take(equations);
-  SOR.LSLICEEQN = allot.take(equations);
-  solver_allot_change_lists(allot, shared);
+  sor1_allot_arrays(allot, SOR, shared, dims);
   allot.report(FMT("(1X,I6,' ELEMENTS IN X ARRAY ARE USED BY SOR')"), XArrayWarning::DimensionedLarger, XSIZE);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "basepkg/allot.h"
 #include "basepkg/bas1.h"
 #include "solvers/solver.h"
 #include "util/work_array.h"
@@ -32,6 +33,10 @@ struct SorArrays {
 };
 
 SorArrays sor1_views(WorkArray& X, const SorState& SOR, const Dims& dims);
+
+// Sizes the slice (NSLICEEQ, NBANDW) and takes SOR1's arrays and the change lists from X in
+// their order, by ITERMAX.
+void sor1_allot_arrays(Allotment& allot, SorState& SOR, SolverShared& shared, const Dims& dims);
 
 void sor1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SorState& SOR, SolverShared& shared,
                    const Dims& dims, const std::int32_t& in_unit, const std::int32_t& LISTUNIT);

@@ -25,17 +25,14 @@ constexpr std::int32_t LISTUNIT = solver_test::LISTUNIT;
 
 // The solver test model with SOR1's arrays beside it, in storage of their own. SORPRINT 999.
 struct SorModel {
-  explicit SorModel(SipModel&& model) : m(std::move(model)) {
-    const Dims& d = m.dims;
-    const std::int32_t equations = d.NLAYERS * d.NCOLS;
-    SOR.NSLICEEQ = equations;
-    SOR.NBANDW = d.NLAYERS + 1;
-    SOR.LBANDMAT = 1;
-    SOR.LSLICEVEC = 1 + equations * SOR.NBANDW;
-    SOR.LSLICEEQN = SOR.LSLICEVEC + equations;
+  explicit SorModel(SipModel&& model) : m(std::move(model)), Y(20000) {
+    // The change lists stay those of the model: the allotment here takes none.
+    std::int32_t XNEXT = 1;
+    Allotment allot(XNEXT, LISTUNIT);
+    SolverShared no_lists;
+    sor1_allot_arrays(allot, SOR, no_lists, m.dims);
     SOR.SORPRINT = 999;
-    Y = WorkArray(SOR.LSLICEEQN + equations);
-    a = sor1_views(Y, SOR, d);
+    a = sor1_views(Y, SOR, m.dims);
   }
   SorModel(Dims d, std::int32_t ITERMAX) : SorModel(SipModel(d, ITERMAX, {0.0f})) {}
 
@@ -52,7 +49,7 @@ struct SorModel {
   }
 
   SipModel m;
-  WorkArray Y{0};
+  WorkArray Y;
   SorState SOR;
   SorArrays a;
 };
