@@ -8,6 +8,8 @@
 #include "bcf/bcf1.h"
 #include "solvers/sip1.h"
 #include "solvers/solver.h"
+#include "stress/evt1.h"
+#include "stress/rch1.h"
 #include "util/work_array.h"
 
 namespace kestrun {
@@ -55,6 +57,8 @@ struct RunState {
   Clock clock;
   BudgetTable budget;
   BcfState BCF;
+  Rch1State RCH;
+  Evt1State EVT;
   SolverShared SOLVER;
   SipState SIP;
 };
@@ -63,6 +67,8 @@ struct RunState {
 struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
+  Rch1Arrays rch;
+  Evt1Arrays evt;
   SipArrays sip;
 };
 
