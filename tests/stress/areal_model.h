@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ inline std::string name(const BudgetTable& table, std::int32_t L) { return std::
 
 class ArealRun : public UtilRun {
  protected:
+  // A run as UtilRun's, after which the I/O layer is started afresh on the process's own console:
+  // the run's scratch console is gone once it returns, and a later close of every unit (at the
+  // fixture's end) must not reach its streams.
+  int run(const std::vector<std::string>& names, const std::function<void()>& body) {
+    const int status = UtilRun::run(names, body);
+    io_start({});
+    return status;
+  }
+
   // The records of a formatted file, each without its CR LF.
   std::vector<std::string> lines(const std::string& file) const {
     const std::string text = read_file(file);
