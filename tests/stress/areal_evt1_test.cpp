@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,25 @@ class Evt1 : public ArealRun {
     at.LSURF = m.start(3);
     at.LIEVT = EVT.EVTOPT == 2 ? m.start(4) : 0;
     return evt1_views(m.P, at, m.grid.dims);
+  }
+  // Runs `periods` stress periods' reading.
+  int read_periods(Evt1State& EVT, Evt1Arrays a, ArealModel& m, int periods, const std::function<void()>& after) {
+    return run({"input", "listing"}, [&] {
+      for (int period = 1; period <= periods; ++period) {
+        evt1_read_prepare(EVT, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT);
+        after();
+      }
+    });
+  }
+  // Runs one budget pass of a step of length DELT, with fresh listing and cell-by-cell files.
+  int budget(ArealModel& m, const Evt1State& EVT, Evt1Arrays a, BudgetTable& table, float DELT, std::int32_t STEPNO,
+             std::int32_t PERIODNO, std::int32_t ICBCFL) {
+    std::remove(path("listing").c_str());
+    std::remove(path("cbc").c_str());
+    return run({"listing", "cbc"}, [&] {
+      BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, DELT, STEPNO, PERIODNO, ICBCFL, LISTUNIT};
+      evt1_budget(step, EVT, a, m.grid.g.IBOUND, m.grid.g.HEADCUR);
+    });
   }
   // One cell's maximum volumetric rate C, surface S and extinction depth X.
   static void cell(Evt1Arrays a, std::int32_t J, float C, float S, float X) {
@@ -110,13 +130,7 @@ TEST_F(Evt1, ArraysAreReadInTheirOrderOrKept) {
   Evt1State EVT = state(1);
   const Evt1Arrays a = arrays(m, EVT);
   std::vector<std::vector<float>> rates;
-  EXPECT_EQ(run({"input", "listing"}, [&] {
-              for (int period = 1; period <= 3; ++period) {
-                evt1_read_prepare(EVT, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT);
-                rates.push_back(layer_values(a.EVTR));
-              }
-            }),
-            -1);
+  EXPECT_EQ(read_periods(EVT, a, m, 3, [&] { rates.push_back(layer_values(a.EVTR)); }), -1);
   ASSERT_EQ(rates.size(), 3u);
   // Only the rate is multiplied by the cell area; a kept rate is not multiplied again.
   EXPECT_EQ(rates[0], (std::vector<float>{2, 4, 8, 0.125f, 0.25f, 0.5f}));
@@ -140,11 +154,7 @@ TEST_F(Evt1, LayerIndexOfOptionTwoIsReadOrKept) {
   ArealModel m({3, 2, 2}, 4);
   Evt1State EVT = state(2);
   const Evt1Arrays a = arrays(m, EVT);
-  EXPECT_EQ(run({"input", "listing"}, [&] {
-              for (int period = 1; period <= 2; ++period)
-                evt1_read_prepare(EVT, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT);
-            }),
-            -1);
+  EXPECT_EQ(read_periods(EVT, a, m, 2, [] {}), -1);
   EXPECT_EQ(layer_values(a.IEVT), std::vector<std::int32_t>(6, 2));
   EXPECT_EQ(lines("listing"),
             (std::vector<std::string>{constant_line(kSurfTitle, "   10.00000    "),
@@ -175,9 +185,7 @@ TEST_F(Evt1, LayerIndexOutsideTheGridEndsTheRun) {
     ArealModel m({3, 2, 2}, 4);
     Evt1State EVT = state(2);
     const Evt1Arrays a = arrays(m, EVT);
-    EXPECT_EQ(run({"input", "listing"},
-                  [&] { evt1_read_prepare(EVT, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT); }),
-              1);
+    EXPECT_EQ(read_periods(EVT, a, m, 1, [] {}), 1);
     const std::vector<std::string> listing = lines("listing");
     ASSERT_FALSE(listing.empty());
     EXPECT_EQ(listing.back(), " " + c.message);
@@ -249,12 +257,7 @@ TEST_F(Evt1, BudgetBooksTheRateOfTheEtCurveAsOutflowOnly) {
     m.grid.g.BUFF.fill(99.0f);
     BudgetTable table;
     table.BUDNEXT = 1;
-    std::remove(path("cbc").c_str());
-    EXPECT_EQ(run({"listing", "cbc"}, [&] {
-                BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, 2.0f, 1, 1, 1, LISTUNIT};
-                evt1_budget(step, EVT, a, m.grid.g.IBOUND, m.grid.g.HEADCUR);
-              }),
-              -1);
+    EXPECT_EQ(budget(m, EVT, a, table, 2.0f, 1, 1, 1), -1);
     // RATEOUT is -Q; the volume out grows by DELT x RATEOUT; no inflow values.
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, -2 * c.Q, 0, -c.Q}));
     EXPECT_EQ(name(table, 1), kEt);
@@ -278,11 +281,7 @@ TEST_F(Evt1, BudgetSumTakesEachRateUnrounded) {
   m.grid.g.HEADCUR(2, 1, 1) = 1.99999976158142089843750;  // 2 - 2^-22
   BudgetTable table;
   table.BUDNEXT = 1;
-  EXPECT_EQ(run({"listing", "cbc"}, [&] {
-              BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, 1.0f, 1, 1, 1, LISTUNIT};
-              evt1_budget(step, EVT, a, m.grid.g.IBOUND, m.grid.g.HEADCUR);
-            }),
-            -1);
+  EXPECT_EQ(budget(m, EVT, a, table, 1.0f, 1, 1, 1), -1);
   EXPECT_EQ(entry(table, 1), (std::vector<float>{0, 16777218.0f, 0, 16777218.0f}));
   const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
   ASSERT_EQ(records.size(), 1u);
@@ -350,12 +349,7 @@ TEST_F(Evt1, EtCellIsTheTopOrTheIndexedLayerWithoutWalkingDown) {
 
     BudgetTable table;
     table.BUDNEXT = 1;
-    std::remove(path("cbc").c_str());
-    EXPECT_EQ(run({"listing", "cbc"}, [&] {
-                BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, 1.0f, 1, 1, 1, LISTUNIT};
-                evt1_budget(step, EVT, a, m.grid.g.IBOUND, m.grid.g.HEADCUR);
-              }),
-              -1);
+    EXPECT_EQ(budget(m, EVT, a, table, 1.0f, 1, 1, 1), -1);
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, -saved[0] - saved[1], 0, -saved[0] - saved[1]}));
     const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
     ASSERT_EQ(records.size(), 1u);
@@ -387,13 +381,7 @@ TEST_F(Evt1, CellByCellRecordOnlyForAPositiveCodeInAStepThatSaves) {
     m.grid.g.BUFF.fill(99.0f);
     BudgetTable table;
     table.BUDNEXT = 1;
-    std::remove(path("listing").c_str());
-    std::remove(path("cbc").c_str());
-    EXPECT_EQ(run({"listing", "cbc"}, [&] {
-                BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, 1.0f, 2, 4, c.ICBCFL, LISTUNIT};
-                evt1_budget(step, EVT, a, m.grid.g.IBOUND, m.grid.g.HEADCUR);
-              }),
-              -1);
+    EXPECT_EQ(budget(m, EVT, a, table, 1.0f, 2, 4, c.ICBCFL), -1);
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, 2, 0, 2}));
     if (!c.saves) {
       EXPECT_EQ(read_file("listing"), "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ class Rch1 : public ArealRun {
     at.LRECH = m.start(1);
     at.LIRCH = RCH.RCHOPT == 2 ? m.start(2) : 0;
     return rch1_views(m.P, at, m.grid.dims);
+  }
+  // Runs `periods` stress periods' reading, calling `after` after each.
+  int read_periods(Rch1State& RCH, Rch1Arrays a, ArealModel& m, int periods, const std::function<void()>& after) {
+    return run({"input", "listing"}, [&] {
+      for (int period = 1; period <= periods; ++period) {
+        rch1_read_prepare(RCH, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT);
+        after();
+      }
+    });
+  }
+  // Runs one budget pass of a step of length DELT, with fresh listing and cell-by-cell files.
+  int budget(ArealModel& m, const Rch1State& RCH, Rch1Arrays a, BudgetTable& table, float DELT, std::int32_t STEPNO,
+             std::int32_t PERIODNO, std::int32_t ICBCFL) {
+    std::remove(path("listing").c_str());
+    std::remove(path("cbc").c_str());
+    return run({"listing", "cbc"}, [&] {
+      BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, DELT, STEPNO, PERIODNO, ICBCFL, LISTUNIT};
+      rch1_budget(step, RCH, a, m.grid.g.IBOUND);
+    });
   }
 };
 
@@ -108,13 +128,7 @@ TEST_F(Rch1, RechargeIsReadTimesTheCellAreaOrKept) {
   Rch1State RCH = state(1);
   const Rch1Arrays a = arrays(m, RCH);
   std::vector<std::vector<float>> after;
-  EXPECT_EQ(run({"input", "listing"}, [&] {
-              for (int period = 1; period <= 3; ++period) {
-                rch1_read_prepare(RCH, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT);
-                after.push_back(layer_values(a.RECH));
-              }
-            }),
-            -1);
+  EXPECT_EQ(read_periods(RCH, a, m, 3, [&] { after.push_back(layer_values(a.RECH)); }), -1);
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0], (std::vector<float>{2, 4, 8, 0.125f, 0.25f, 0.5f}));
   // A kept RECH is not multiplied again; a re-read one is multiplied afresh.
@@ -133,13 +147,7 @@ TEST_F(Rch1, LayerIndexOfOptionTwoIsReadOrKept) {
   Rch1State RCH = state(2);
   const Rch1Arrays a = arrays(m, RCH);
   std::vector<std::vector<std::int32_t>> after;
-  EXPECT_EQ(run({"input", "listing"}, [&] {
-              for (int period = 1; period <= 3; ++period) {
-                rch1_read_prepare(RCH, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT);
-                after.push_back(layer_values(a.IRCH));
-              }
-            }),
-            -1);
+  EXPECT_EQ(read_periods(RCH, a, m, 3, [&] { after.push_back(layer_values(a.IRCH)); }), -1);
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0], std::vector<std::int32_t>(6, 2));
   EXPECT_EQ(after[1], after[0]);
@@ -180,9 +188,7 @@ TEST_F(Rch1, LayerIndexOutsideTheGridEndsTheRun) {
     ArealModel m({3, 2, 2}, 2);
     Rch1State RCH = state(2);
     const Rch1Arrays a = arrays(m, RCH);
-    EXPECT_EQ(run({"input", "listing"},
-                  [&] { rch1_read_prepare(RCH, a, m.grid.g.DELR, m.grid.g.DELC, m.grid.dims, INUNIT, LISTUNIT); }),
-              1);
+    EXPECT_EQ(read_periods(RCH, a, m, 1, [] {}), 1);
     const std::vector<std::string> listing = lines("listing");
     ASSERT_FALSE(listing.empty());
     EXPECT_EQ(listing.back(), " " + c.message);
@@ -245,12 +251,7 @@ TEST_F(Rch1, BudgetBooksTheReceivingCellOfEachColumn) {
     if (c.option == 2) set_layer(a.IRCH, std::vector<std::int32_t>{c.IRCH});
     BudgetTable table;
     table.BUDNEXT = 1;
-    std::remove(path("cbc").c_str());
-    EXPECT_EQ(run({"listing", "cbc"}, [&] {
-                BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, 1.0f, 1, 1, 1, LISTUNIT};
-                rch1_budget(step, RCH, a, m.grid.g.IBOUND);
-              }),
-              -1);
+    EXPECT_EQ(budget(m, RCH, a, table, 1.0f, 1, 1, 1), -1);
     const float out = c.layer != 0 ? 3.0f : 0.0f;
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, out, 0, out}));
     const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
@@ -332,13 +333,7 @@ TEST_F(Rch1, CellByCellRecordOnlyForAPositiveCodeInAStepThatSaves) {
     set_layer(a.RECH, std::vector<float>{2, -3});
     BudgetTable table;
     table.BUDNEXT = 1;
-    std::remove(path("listing").c_str());
-    std::remove(path("cbc").c_str());
-    EXPECT_EQ(run({"listing", "cbc"}, [&] {
-                BudgetStep step{table, m.grid.g.BUFF, m.grid.dims, 1.0f, 3, 2, c.ICBCFL, LISTUNIT};
-                rch1_budget(step, RCH, a, m.grid.g.IBOUND);
-              }),
-              -1);
+    EXPECT_EQ(budget(m, RCH, a, table, 1.0f, 3, 2, c.ICBCFL), -1);
     EXPECT_EQ(entry(table, 1), (std::vector<float>{2, 3, 2, 3}));
     if (!c.saves) {
       EXPECT_EQ(read_file("listing"), "");
