@@ -9,6 +9,8 @@
 #include "solvers/sip1.h"
 #include "solvers/sor1.h"
 #include "solvers/solver.h"
+#include "stress/evt1.h"
+#include "stress/rch1.h"
 #include "util/work_array.h"
 
 namespace kestrun {
@@ -56,6 +58,8 @@ struct RunState {
   Clock clock;
   BudgetTable budget;
   BcfState BCF;
+  Rch1State RCH;
+  Evt1State EVT;
   SolverShared SOLVER;
   SipState SIP;
   SorState SOR;
@@ -65,6 +69,8 @@ struct RunState {
 struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
+  Rch1Arrays rch;
+  Evt1Arrays evt;
   SipArrays sip;
   SorArrays sor;
 };
