@@ -8,6 +8,10 @@
 #include "bcf/bcf1.h"
 #include "solvers/sip1.h"
 #include "solvers/solver.h"
+#include "stress/drn1.h"
+#include "stress/ghb1.h"
+#include "stress/riv1.h"
+#include "stress/wel1.h"
 #include "util/work_array.h"
 
 namespace kestrun {
@@ -55,6 +59,10 @@ struct RunState {
   Clock clock;
   BudgetTable budget;
   BcfState BCF;
+  ListState WEL;
+  ListState DRN;
+  ListState RIV;
+  ListState GHB;
   SolverShared SOLVER;
   SipState SIP;
 };
@@ -63,6 +71,10 @@ struct RunState {
 struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
+  StressList WELLLIST;
+  StressList DRAINLIST;
+  StressList RIVERLIST;
+  StressList BOUNDLIST;
   SipArrays sip;
 };
 
