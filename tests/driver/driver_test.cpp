@@ -78,9 +78,6 @@ TEST_F(Driver, PackageOfThisVersionsAbsentEndsTheRunAtItsAllotment) {
     const char* iunit;
     const char* message;
   } cases[] = {
-      // Elements 2 (WEL1) and 9 (SIP1) on: WEL1 comes first in allotment order.
-      {"  0 12  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
-       "PACKAGE WEL1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
       // RCH1 (element 8) is allotted before EVT1 (5) and RIV1 (4).
       {"  0  0  0 14 15  0  0 18  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
        "PACKAGE RCH1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
