@@ -18,11 +18,13 @@ void drn1_read_prepare(StressList DRAINLIST, ListState& DRN, const Dims& dims, c
   list_read_prepare(package(), DRAINLIST, DRN, dims, in_unit, LISTUNIT);
 }
 
-void drn1_formulate(const ListState& DRN, StressList DRAINLIST, Grid<double> HEADCUR, Grid<float> DIAGCOEF, Grid<float> RHS, Grid<std::int32_t> IBOUND) {
+void drn1_formulate(const ListState& DRN, StressList DRAINLIST, Grid<double> HEADCUR, Grid<float> DIAGCOEF,
+                    Grid<float> RHS, Grid<std::int32_t> IBOUND) {
   list_formulate(package(), DRN, DRAINLIST, {IBOUND, HEADCUR, DIAGCOEF, RHS});
 }
 
-void drn1_budget(BudgetStep& step, const ListState& DRN, StressList DRAINLIST, Grid<double> HEADCUR, Grid<std::int32_t> IBOUND) {
+void drn1_budget(BudgetStep& step, const ListState& DRN, StressList DRAINLIST, Grid<double> HEADCUR,
+                 Grid<std::int32_t> IBOUND) {
   list_budget(package(), step, DRN, DRAINLIST, IBOUND, HEADCUR);
 }
 

@@ -18,11 +18,13 @@ void ghb1_read_prepare(StressList BOUNDLIST, ListState& GHB, const Dims& dims, c
   list_read_prepare(package(), BOUNDLIST, GHB, dims, in_unit, LISTUNIT);
 }
 
-void ghb1_formulate(const ListState& GHB, StressList BOUNDLIST, Grid<float> DIAGCOEF, Grid<float> RHS, Grid<std::int32_t> IBOUND) {
+void ghb1_formulate(const ListState& GHB, StressList BOUNDLIST, Grid<float> DIAGCOEF, Grid<float> RHS,
+                    Grid<std::int32_t> IBOUND) {
   list_formulate(package(), GHB, BOUNDLIST, {IBOUND, {}, DIAGCOEF, RHS});
 }
 
-void ghb1_budget(BudgetStep& step, const ListState& GHB, StressList BOUNDLIST, Grid<double> HEADCUR, Grid<std::int32_t> IBOUND) {
+void ghb1_budget(BudgetStep& step, const ListState& GHB, StressList BOUNDLIST, Grid<double> HEADCUR,
+                 Grid<std::int32_t> IBOUND) {
   list_budget(package(), step, GHB, BOUNDLIST, IBOUND, HEADCUR);
 }
 

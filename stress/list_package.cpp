@@ -263,7 +263,8 @@ void list_budget(const ListPackage& P, BudgetStep& step, const ListState& S, Str
         io_write_formatted(step.LISTUNIT, P.print_line,
                            {chars(P.budget_name.data(), 4, 4), item(step.PERIODNO), item(step.STEPNO), item(e),
                             item(c.K), item(c.I), item(c.J), item(RATE)});
-      if (pass.SAVECBC() == 1) step.BUFF(c.J, c.I, c.K) = to_real32(static_cast<long double>(step.BUFF(c.J, c.I, c.K)) + RATE);
+      if (pass.SAVECBC() == 1)
+        step.BUFF(c.J, c.I, c.K) = to_real32(static_cast<long double>(step.BUFF(c.J, c.I, c.K)) + RATE);
       book(P.kind, pass, RATE, *product);
     }
     pass.save(P.budget_name);

@@ -72,18 +72,18 @@ struct ListPackage {
   std::string_view MXNAME;       // "MXRIVR"
   std::int32_t NVALUES;          // values per entry
   std::string_view budget_name;  // 16 characters, the budget entry's and the record's label
-  Format banner;          // with the input unit
-  Format maximum;         // with the maximum
-  Format recorded;        // with the cell-by-cell unit, when the code is > 0
-  Format printed;         // when the code is < 0
-  Format usage;           // with the list's element count
-  Format reuse;           // a negative count
-  Format too_many;        // with the count and the maximum
-  Format count;           // with the count
-  Format header;          // above the echo of a list of one entry or more
-  Format record;          // the input record of one entry
-  Format echo;            // layer, row, column, values 4 onward, entry number
-  Format print_line;      // name, period, step, entry, layer, row, column, rate
+  Format banner;                 // with the input unit
+  Format maximum;                // with the maximum
+  Format recorded;               // with the cell-by-cell unit, when the code is > 0
+  Format printed;                // when the code is < 0
+  Format usage;                  // with the list's element count
+  Format reuse;                  // a negative count
+  Format too_many;               // with the count and the maximum
+  Format count;                  // with the count
+  Format header;                 // above the echo of a list of one entry or more
+  Format record;                 // the input record of one entry
+  Format echo;                   // layer, row, column, values 4 onward, entry number
+  Format print_line;             // name, period, step, entry, layer, row, column, rate
 };
 
 // The row of a package; the table is made, and its formats parsed, on first use.

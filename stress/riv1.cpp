@@ -18,11 +18,13 @@ void riv1_read_prepare(StressList RIVERLIST, ListState& RIV, const Dims& dims, c
   list_read_prepare(package(), RIVERLIST, RIV, dims, in_unit, LISTUNIT);
 }
 
-void riv1_formulate(const ListState& RIV, StressList RIVERLIST, Grid<double> HEADCUR, Grid<float> DIAGCOEF, Grid<float> RHS, Grid<std::int32_t> IBOUND) {
+void riv1_formulate(const ListState& RIV, StressList RIVERLIST, Grid<double> HEADCUR, Grid<float> DIAGCOEF,
+                    Grid<float> RHS, Grid<std::int32_t> IBOUND) {
   list_formulate(package(), RIV, RIVERLIST, {IBOUND, HEADCUR, DIAGCOEF, RHS});
 }
 
-void riv1_budget(BudgetStep& step, const ListState& RIV, StressList RIVERLIST, Grid<std::int32_t> IBOUND, Grid<double> HEADCUR) {
+void riv1_budget(BudgetStep& step, const ListState& RIV, StressList RIVERLIST, Grid<std::int32_t> IBOUND,
+                 Grid<double> HEADCUR) {
   list_budget(package(), step, RIV, RIVERLIST, IBOUND, HEADCUR);
 }
 

@@ -16,7 +16,9 @@ void riv1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, ListState& RI
 StressList riv1_view(WorkArray& X, const ListState& RIV);
 void riv1_read_prepare(StressList RIVERLIST, ListState& RIV, const Dims& dims, const std::int32_t& in_unit,
                        const std::int32_t& LISTUNIT);
-void riv1_formulate(const ListState& RIV, StressList RIVERLIST, Grid<double> HEADCUR, Grid<float> DIAGCOEF, Grid<float> RHS, Grid<std::int32_t> IBOUND);
-void riv1_budget(BudgetStep& step, const ListState& RIV, StressList RIVERLIST, Grid<std::int32_t> IBOUND, Grid<double> HEADCUR);
+void riv1_formulate(const ListState& RIV, StressList RIVERLIST, Grid<double> HEADCUR, Grid<float> DIAGCOEF,
+                    Grid<float> RHS, Grid<std::int32_t> IBOUND);
+void riv1_budget(BudgetStep& step, const ListState& RIV, StressList RIVERLIST, Grid<std::int32_t> IBOUND,
+                 Grid<double> HEADCUR);
 
 }  // namespace kestrun

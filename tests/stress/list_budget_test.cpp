@@ -104,7 +104,7 @@ TEST_F(ListBudget, RatesPrintLinesAndEntryOfEveryPackage) {
     EXPECT_EQ(name(1), list_package(c.kind).budget_name);
     EXPECT_EQ(table.BUDNEXT, 2);
     // Printing leaves BUFF alone.
-    EXPECT_EQ(ListModel::values(m.BUFF), std::vector<float>(4, -9.0f));
+    EXPECT_EQ(list_test::values(m.BUFF), std::vector<float>(4, -9.0f));
   }
 }
 
@@ -150,7 +150,7 @@ TEST_F(ListBudget, WhatEachCellByCellCodeWrites) {
     // The entry is written in every case.
     EXPECT_EQ(entry(1), (std::vector<float>{15, 3, 15, 3}));
     if (!c.record) {
-      EXPECT_EQ(ListModel::values(m.BUFF), std::vector<float>(8, -9.0f));
+      EXPECT_EQ(list_test::values(m.BUFF), std::vector<float>(8, -9.0f));
       continue;
     }
     EXPECT_EQ(listing[0], announcement("   RIVER LEAKAGE"));
@@ -218,7 +218,7 @@ TEST_F(ListBudget, AnEmptyListWritesOnlyItsEntry) {
     // No announcement, no record, BUFF untouched; both rates 0 and the volumes as they were.
     EXPECT_EQ(lines("listing.txt"), std::vector<std::string>{});
     EXPECT_EQ(bytes("cbc.dat"), "");
-    EXPECT_EQ(ListModel::values(m.BUFF), std::vector<float>{-9.0f});
+    EXPECT_EQ(list_test::values(m.BUFF), std::vector<float>{-9.0f});
     EXPECT_EQ(entry(1), (std::vector<float>{5, 6, 0, 0}));
     EXPECT_EQ(name(1), list_package(kind).budget_name);
   }

@@ -203,9 +203,11 @@ TEST_F(ListRead, CountHeaderAndEchoOfEveryPackage) {
        {2, 4, 1, 12.5f, 0.05f}},
       {"RIV1",
        ListKind::RIV1,
-       field(2) + "\n" + record(1, 2, 3, "      10.5     200.0      8.25") + record(3, 1, 5, "         5         0      -1.0"),
+       field(2) + "\n" + record(1, 2, 3, "      10.5     200.0      8.25") +
+           record(3, 1, 5, "         5         0      -1.0"),
        {"0", "", "     2 RIVER REACHES",
-        "0" + sp(15) + "LAYER" + sp(5) + "ROW" + sp(5) + "COL     STAGE     CONDUCTANCE   BOTTOM ELEVATION   RIVER REACH",
+        "0" + sp(15) + "LAYER" + sp(5) + "ROW" + sp(5) +
+            "COL     STAGE     CONDUCTANCE   BOTTOM ELEVATION   RIVER REACH",
         " " + sp(15) + rep('-', 80),
         " " + sp(15) + "   1" + "        2" + "       3" + "    10.50    " + "     200.0    " + sp(10) + "8.250    " +
             sp(9) + "1",
@@ -349,7 +351,8 @@ TEST_F(ListRead, AnEntryOutsideTheGridEndsTheRunAfterItsEcho) {
     std::string message;
   } cases[] = {
       {"layer 0", ListKind::WEL1, 0, 1, 1, " WEL1: WELL 2 LIES OUTSIDE THE GRID: LAYER 0 IS NOT IN 1 TO 3"},
-      {"layer below the grid", ListKind::DRN1, 4, 1, 1, " DRN1: DRAIN 2 LIES OUTSIDE THE GRID: LAYER 4 IS NOT IN 1 TO 3"},
+      {"layer below the grid", ListKind::DRN1, 4, 1, 1,
+       " DRN1: DRAIN 2 LIES OUTSIDE THE GRID: LAYER 4 IS NOT IN 1 TO 3"},
       {"row beyond the grid", ListKind::RIV1, 1, 5, 1, " RIV1: REACH 2 LIES OUTSIDE THE GRID: ROW 5 IS NOT IN 1 TO 4"},
       {"negative row", ListKind::GHB1, 1, -1, 1,
        " GHB1: BOUNDARY 2 LIES OUTSIDE THE GRID: ROW -1 IS NOT IN 1 TO 4"},
@@ -369,7 +372,9 @@ TEST_F(ListRead, AnEntryOutsideTheGridEndsTheRunAfterItsEcho) {
     // The count lines, the header, both echoes and the message: the third entry is not read.
     EXPECT_EQ(listing.size(), (c.kind == ListKind::WEL1 ? 1u : 3u) + 2 + 2 + 1);
     EXPECT_EQ(listing.back(), c.message);
-    EXPECT_TRUE(err_text().ends_with("\n" + c.message.substr(1) + "\r\n") || err_text() == c.message.substr(1) + "\r\n");
+    // The error stream runs on over the cases: this case's message is its last line.
+    const std::string err = "\n" + err_text();
+    EXPECT_TRUE(err.ends_with("\n" + c.message.substr(1) + "\r\n")) << err;
     // Nothing of the faulty entry's cell was stored.
     EXPECT_EQ(m.LIST(1, 2), 0.0f);
   }

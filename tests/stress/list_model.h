@@ -99,13 +99,6 @@ struct ListModel {
     }
   }
 
-  template <class T>
-  static std::vector<T> values(const Grid<T>& array) {
-    std::vector<T> out;
-    for (std::int64_t i = 1; i <= array.values().size(); ++i) out.push_back(array.values()(i));
-    return out;
-  }
-
   ListKind kind;
   Dims dims;
   WorkArray X;
@@ -117,6 +110,12 @@ struct ListModel {
   ListState S;
   StressList LIST;
 };
+
+// A grid array's values in cell order.
+template <class T>
+std::vector<T> values(const Grid<T>& array) {
+  return bcf_test::Model::values(array);
+}
 
 class ListRun : public bcf_test::BcfRun {
  protected:

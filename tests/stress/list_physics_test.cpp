@@ -85,7 +85,9 @@ class ListPhysics : public bas_test::RunFixture {
     std::vector<double> found;
     for (const std::string& line : listing) {
       const std::size_t at = line.rfind(name + " =");
-      if (at != std::string::npos && at > 20) found.push_back(std::strtod(line.c_str() + at + name.size() + 2, nullptr));
+      // The rate stands after the second name of an entry line.
+      if (at != std::string::npos && at > 20)
+        found.push_back(std::strtod(line.c_str() + at + name.size() + 2, nullptr));
     }
     return found;
   }
