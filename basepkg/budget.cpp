@@ -176,8 +176,8 @@ void RateBudgetPass::book(float RATE) {
     RATEOUT_ = to_real32(static_cast<long double>(RATEOUT_) - RATE);
 }
 
-void RateBudgetPass::book_outflow(long double RATE) {
-  RATEOUT_ = to_real32(static_cast<long double>(RATEOUT_) - RATE);
+void RateBudgetPass::subtract_from_outflow(long double term) {
+  RATEOUT_ = to_real32(static_cast<long double>(RATEOUT_) - term);
 }
 
 void RateBudgetPass::save(std::string_view label) {

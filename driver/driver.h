@@ -9,8 +9,12 @@
 #include "solvers/sip1.h"
 #include "solvers/sor1.h"
 #include "solvers/solver.h"
+#include "stress/drn1.h"
 #include "stress/evt1.h"
+#include "stress/ghb1.h"
 #include "stress/rch1.h"
+#include "stress/riv1.h"
+#include "stress/wel1.h"
 #include "util/work_array.h"
 
 namespace kestrun {
@@ -58,8 +62,12 @@ struct RunState {
   Clock clock;
   BudgetTable budget;
   BcfState BCF;
+  ListState WEL;
+  ListState DRN;
   Rch1State RCH;
   Evt1State EVT;
+  ListState RIV;
+  ListState GHB;
   SolverShared SOLVER;
   SipState SIP;
   SorState SOR;
@@ -69,8 +77,12 @@ struct RunState {
 struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
+  StressList WELLLIST;
+  StressList DRAINLIST;
   Rch1Arrays rch;
   Evt1Arrays evt;
+  StressList RIVERLIST;
+  StressList BOUNDLIST;
   SipArrays sip;
   SorArrays sor;
 };

@@ -123,7 +123,7 @@ void areal_budget_pass(BudgetStep& step, const ArealTexts& texts, ArealBooking b
     if (booking == ArealBooking::BySign)
       pass.book(to_real32(*Q));
     else
-      pass.book_outflow(*Q);
+      pass.subtract_from_outflow(*Q);
     if (pass.SAVECBC() == 1) BUFF(J, I, K) = to_real32(*Q);
   });
   pass.save(texts.budget_name);
