@@ -1,10 +1,11 @@
 // Output editing of integers, reals and characters.
 //
-// Reals are edited from their decimal form: the magnitude as a string of at most 16 significant
-// digits d1 d2 ... with a decimal exponent x, the value being 0.d1d2... times 10 to the x. The
-// string is cut to the number of digits the descriptor keeps and rounded half up on the first
-// digit cut off; digit places beyond the string (or beyond 7 digits for a 32-bit value) print as
-// zeros.
+// Reals are edited from their decimal form: the magnitude as a string of 16 significant digits
+// d1 d2 ... d16 with a decimal exponent x, the value being 0.d1d2... times 10 to the x. The string
+// is cut to the number of digits the descriptor keeps and rounded half up on the first digit cut
+// off; digit places beyond the string (or beyond 7 digits for a 32-bit value) print as zeros. The
+// digit string is held as an integer, so cutting and rounding it is one division, and only the
+// digits kept are turned into characters.
 //
 // Choices of this implementation for what the system's own formats never meet:
 // - SP puts a plus sign before positive integers and zero, and before positive reals that show a
@@ -18,8 +19,8 @@
 #include "io/edit_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "io/format_decimal.h"
 
@@ -27,37 +28,98 @@ namespace kestrun {
 
 namespace {
 
-// Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
-// implied leading zero when keep < 0). Returns true on a carry through all nines, which leaves
-// the string "1" with x one larger.
-bool round_digits(DecimalForm& f, long keep) {
-  if (keep >= f.count) return false;
-  if (keep < 0) {
-    f.count = 0;
-    return false;
+constexpr auto kPowersOfTen = [] {
+  struct Table {
+    std::uint64_t value[17];
+  } table{};
+  std::uint64_t p = 1;
+  for (int i = 0; i <= 16; ++i) {
+    table.value[i] = p;
+    p *= 10;
   }
-  bool up = f.digit[keep] >= '5';
-  f.count = static_cast<int>(keep);
-  if (up) {
-    int i = f.count - 1;
-    while (i >= 0 && f.digit[i] == '9') --i;
-    if (i < 0) {
-      f.digit[0] = '1';
-      f.count = 1;
-      ++f.x;
-      return true;
-    }
-    ++f.digit[i];
-    f.count = i + 1;
+  return table;
+}();
+
+// "00" "01" ... "99": two digits at a time.
+constexpr auto kDigitPairs = [] {
+  struct Table {
+    char c[200];
+  } table{};
+  for (int i = 0; i < 100; ++i) {
+    table.c[2 * i] = static_cast<char>('0' + i / 10);
+    table.c[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
-  return false;
+  return table;
+}();
+
+// The last `count` digits of n as characters at `out`, first digit first.
+template <class Unsigned>
+void digit_chars(Unsigned n, int count, char* out) {
+  int i = count;
+  while (i >= 2) {
+    unsigned pair = static_cast<unsigned>(n % 100);
+    n /= 100;
+    i -= 2;
+    std::memcpy(out + i, kDigitPairs.c + 2 * pair, 2);
+  }
+  if (i == 1) out[0] = static_cast<char>('0' + n % 10);
 }
 
-// Digit place j of the string (0 is d1); places outside it are zeros.
-char digit_at(const DecimalForm& f, long j) { return (j >= 0 && j < f.count) ? f.digit[j] : '0'; }
+// The digit string cut to the digits a field keeps, as characters: `count` digits d1... (none
+// when the field shows no digit), x being the decimal exponent after rounding.
+struct KeptDigits {
+  char digit[16];
+  long count = 0;
+  int x = 0;
+  bool carried = false;  // the rounding carried through all nines, which made x one larger
 
-void asterisks(std::string& out, std::int32_t w) { out.append(static_cast<std::size_t>(w), '*'); }
+  // Digit place j (0 is d1); places outside the kept digits are zeros.
+  char at(long j) const { return (j >= 0 && j < count) ? digit[j] : '0'; }
+};
+
+// Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
+// implied leading zero when keep < 0). A carry through all nines leaves the string "1" with x one
+// larger.
+KeptDigits round_digits(const DecimalForm& f, long keep) {
+  KeptDigits k;
+  k.x = f.x;
+  if (f.digits == 0 || keep < 0) return k;
+  std::uint64_t kept = f.digits;
+  if (keep < 16) {
+    std::uint64_t unit = kPowersOfTen.value[16 - keep];
+    kept = f.digits / unit;
+    if (f.digits % unit >= unit / 2) {
+      ++kept;
+      if (kept == kPowersOfTen.value[keep]) {
+        k.digit[0] = '1';
+        k.count = 1;
+        ++k.x;
+        k.carried = true;
+        return k;
+      }
+    }
+  } else {
+    keep = 16;
+  }
+  if (kept == 0) return k;
+  k.count = keep;
+  digit_chars(kept, static_cast<int>(keep), k.digit);
+  return k;
+}
+
+char* fill(char* out, char c, long n) {
+  if (n <= 0) return out;
+  std::memset(out, c, static_cast<std::size_t>(n));
+  return out + n;
+}
+
+char* asterisks(char* out, std::int32_t w) { return fill(out, '*', w); }
+
+// Writes digit places from .. from + n - 1 of the kept digits.
+char* put_places(char* out, const KeptDigits& k, long from, long n) {
+  for (long j = from; j < from + n; ++j) *out++ = k.at(j);
+  return out;
+}
 
 // The sign of a real result: none for a result that shows no non-zero digit.
 char real_sign(bool negative, bool shows_digit, bool plus) {
@@ -66,116 +128,123 @@ char real_sign(bool negative, bool shows_digit, bool plus) {
 }
 
 // The layout of the fixed forms of F and G: sign, integer digits, point, `after` decimals, then
-// `trailing` blanks. `f.x` places the digit string against the point.
-void fixed_layout(std::string& out, const DecimalForm& f, char sign, long after, long trailing, std::int32_t w) {
-  bool zero = f.count == 0;
-  long before = zero ? 0 : std::max(f.x, 0);
+// `trailing` blanks. `k.x` places the digit string against the point.
+char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
+  bool zero = k.count == 0;
+  long before = zero ? 0 : std::max(k.x, 0);
   bool lone_zero = before == 0 && after == 0;  // a result without any digit shows "0."
   long length = (sign ? 1 : 0) + before + (lone_zero ? 1 : 0) + 1 + after + trailing;
   if (length > w) return asterisks(out, w);
-  out.append(static_cast<std::size_t>(w - length), ' ');
-  if (sign) out.push_back(sign);
-  for (long j = 0; j < before; ++j) out.push_back(digit_at(f, j));
-  if (lone_zero) out.push_back('0');
-  out.push_back('.');
-  long first = zero ? 0 : f.x;
-  for (long i = 0; i < after; ++i) out.push_back(zero ? '0' : digit_at(f, first + i));
-  out.append(static_cast<std::size_t>(trailing), ' ');
+  out = fill(out, ' ', w - length);
+  if (sign) *out++ = sign;
+  out = put_places(out, k, 0, before);
+  if (lone_zero) *out++ = '0';
+  *out++ = '.';
+  out = put_places(out, k, zero ? 0 : k.x, after);
+  return fill(out, ' ', trailing);
 }
 
-void edit_fixed(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
-                std::int32_t k, bool plus) {
-  if (f.count > 0) f.x += k;
-  round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
-  fixed_layout(out, f, real_sign(negative, f.count > 0, plus), d, 0, w);
+char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
+                 std::int32_t scale, bool plus) {
+  if (f.digits != 0) f.x += scale;
+  KeptDigits k = round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
+  return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), d, 0, w);
 }
 
-void edit_exponent(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
-                   std::int32_t e, std::int32_t k, char letter, bool plus) {
-  long places = k <= 0 ? static_cast<long>(d) + k : static_cast<long>(d) + 1;
-  if (places <= 0 || k > static_cast<long>(d) + 1) return asterisks(out, w);
-  round_digits(f, std::min<long>(places, limit));
-  bool zero = f.count == 0;
+char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+                    std::int32_t e, std::int32_t scale, char letter, bool plus) {
+  long places = scale <= 0 ? static_cast<long>(d) + scale : static_cast<long>(d) + 1;
+  if (places <= 0 || scale > static_cast<long>(d) + 1) return asterisks(out, w);
+  KeptDigits k = round_digits(f, std::min<long>(places, limit));
+  bool zero = k.count == 0;
   char sign = real_sign(negative, !zero, plus);
-  int exponent = zero ? 0 : f.x - k;
+  int exponent = zero ? 0 : k.x - scale;
   unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  int exponent_digits = magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+  int exponent_digits = 1;
+  while (exponent_digits < 10 && magnitude >= kPowersOfTen.value[exponent_digits]) ++exponent_digits;
   bool with_letter = exponent_digits <= e;
   if (!with_letter && !(e == 2 && exponent_digits == 3)) return asterisks(out, w);
   long exponent_length = with_letter ? 2 + static_cast<long>(e) : 4;
-  long before = k > 0 ? k : 0;
-  long length = (sign ? 1 : 0) + before + 1 + (places - before) + (k < 0 ? -static_cast<long>(k) : 0) +
-                exponent_length;
+  long before = scale > 0 ? scale : 0;
+  long leading_zeros = scale < 0 ? -static_cast<long>(scale) : 0;
+  long length = (sign ? 1 : 0) + before + 1 + (places - before) + leading_zeros + exponent_length;
   if (length > w) return asterisks(out, w);
-  out.append(static_cast<std::size_t>(w - length), ' ');
-  if (sign) out.push_back(sign);
-  for (long j = 0; j < before; ++j) out.push_back(digit_at(f, j));
-  out.push_back('.');
-  if (k < 0) out.append(static_cast<std::size_t>(-static_cast<long>(k)), '0');
-  for (long j = before; j < places; ++j) out.push_back(digit_at(f, j));
-  if (with_letter) out.push_back(letter);
-  out.push_back(exponent < 0 ? '-' : '+');
-  long shown = with_letter ? e : 3;
-  char digits[3] = {static_cast<char>('0' + magnitude / 100), static_cast<char>('0' + magnitude / 10 % 10),
-                    static_cast<char>('0' + magnitude % 10)};
-  if (shown > 3) out.append(static_cast<std::size_t>(shown - 3), '0');
-  for (long j = std::max(0L, 3 - shown); j < 3; ++j) out.push_back(digits[j]);
+  out = fill(out, ' ', w - length);
+  if (sign) *out++ = sign;
+  out = put_places(out, k, 0, before);
+  *out++ = '.';
+  out = fill(out, '0', leading_zeros);
+  out = put_places(out, k, before, places - before);
+  if (with_letter) *out++ = letter;
+  *out++ = exponent < 0 ? '-' : '+';
+  out = fill(out, '0', (with_letter ? e : 3) - exponent_digits);
+  digit_chars(magnitude, exponent_digits, out);
+  return out + exponent_digits;
 }
 
-void edit_general(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
-                  std::int32_t e, std::int32_t k, bool plus) {
+char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+                   std::int32_t e, std::int32_t scale, bool plus) {
   // The form is chosen on the exponent before rounding; the fixed form ignores the scale factor.
-  if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, k, 'E', plus);
+  if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, scale, 'E', plus);
   long after = static_cast<long>(d) - f.x;
+  KeptDigits k = round_digits(f, std::min<long>(d, limit));
   // After a carry the same number of digits shows one place fewer after the point.
-  if (round_digits(f, std::min<long>(d, limit))) after = std::max(0L, after - 1);
-  fixed_layout(out, f, real_sign(negative, f.count > 0, plus), after, static_cast<long>(e) + 2, w);
+  if (k.carried) after = std::max(0L, after - 1);
+  return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), after, static_cast<long>(e) + 2, w);
 }
 
-}  // namespace
-
-void edit_integer_output(std::string& out, std::int32_t value, std::int32_t w, std::int32_t m, bool plus) {
-  if (w <= 0) return;
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char digits[12];
-  int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  if (magnitude == 0 && m == 0) {
-    out.append(static_cast<std::size_t>(w), ' ');
-    return;
-  }
-  long shown = std::max<long>(count, m);
-  bool sign = value < 0 || plus;
-  long length = shown + (sign ? 1 : 0);
-  if (length > w) return asterisks(out, w);
-  out.append(static_cast<std::size_t>(w - length), ' ');
-  if (sign) out.push_back(value < 0 ? '-' : '+');
-  out.append(static_cast<std::size_t>(shown - count), '0');
-  out.append(digits, static_cast<std::size_t>(count));
-}
-
-void edit_real_output(std::string& out, double value, bool real32, RealForm form, std::int32_t w,
-                      std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
-  if (w <= 0) return;
-  if (!std::isfinite(value)) return asterisks(out, w);
-  DecimalForm f = real32 ? decimal_form_real32(static_cast<float>(std::fabs(value))) : decimal_form(std::fabs(value));
-  bool negative = std::signbit(value);
-  int limit = real32 ? 7 : 16;
+char* edit_real(char* out, const DecimalForm& f, bool negative, int limit, RealForm form, std::int32_t w,
+                std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
   switch (form) {
     case RealForm::Fixed: return edit_fixed(out, f, negative, limit, w, d, scale, plus);
     case RealForm::Exponent: return edit_exponent(out, f, negative, limit, w, d, e, scale, 'E', plus);
     case RealForm::DoubleExponent: return edit_exponent(out, f, negative, limit, w, d, 2, scale, 'D', plus);
     case RealForm::General: return edit_general(out, f, negative, limit, w, d, e, scale, plus);
   }
+  return out;
 }
 
-void edit_chars_output(std::string& out, std::string_view value, std::int32_t w) {
-  std::size_t width = w < 0 ? value.size() : static_cast<std::size_t>(w);
+}  // namespace
+
+char* edit_integer_output(char* out, std::int32_t value, std::int32_t w, std::int32_t m, bool plus) {
+  if (w <= 0) return out;
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  if (magnitude == 0 && m == 0) return fill(out, ' ', w);
+  int count = 1;
+  while (count < 10 && magnitude >= static_cast<std::uint32_t>(kPowersOfTen.value[count])) ++count;
+  long shown = std::max<long>(count, m);
+  bool sign = value < 0 || plus;
+  long length = shown + (sign ? 1 : 0);
+  if (length > w) return asterisks(out, w);
+  out = fill(out, ' ', w - length);
+  if (sign) *out++ = value < 0 ? '-' : '+';
+  out = fill(out, '0', shown - count);
+  digit_chars(magnitude, count, out);
+  return out + count;
+}
+
+char* edit_real_output(char* out, float value, RealForm form, std::int32_t w, std::int32_t d, std::int32_t e,
+                       std::int32_t scale, bool plus) {
+  if (w <= 0) return out;
+  if (!std::isfinite(value)) return asterisks(out, w);
+  return edit_real(out, decimal_form_real32(std::fabs(value)), std::signbit(value), 7, form, w, d, e, scale, plus);
+}
+
+char* edit_real_output(char* out, double value, RealForm form, std::int32_t w, std::int32_t d, std::int32_t e,
+                       std::int32_t scale, bool plus) {
+  if (w <= 0) return out;
+  if (!std::isfinite(value)) return asterisks(out, w);
+  return edit_real(out, decimal_form(std::fabs(value)), std::signbit(value), 16, form, w, d, e, scale, plus);
+}
+
+char* edit_chars_output(char* out, std::string_view value, std::size_t width) {
   if (width <= value.size()) {
-    out.append(value.substr(0, width));
-  } else {
-    out.append(width - value.size(), ' ');
-    out.append(value);
+    std::memcpy(out, value.data(), width);
+    return out + width;
   }
+  out = fill(out, ' ', static_cast<long>(width - value.size()));
+  std::memcpy(out, value.data(), value.size());
+  return out + value.size();
 }
 
 }  // namespace kestrun

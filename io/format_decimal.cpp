@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace kestrun {
@@ -12,9 +11,6 @@ namespace kestrun {
 namespace {
 
 using Wide = unsigned __int128;
-
-constexpr std::uint64_t kTen15 = 1000000000000000ull;
-constexpr std::uint64_t kTen16 = 10000000000000000ull;
 
 // Powers of ten up to 10^31, the largest that times a 24-bit mantissa stays below 2^128.
 constexpr int kMaxPower = 31;
@@ -30,20 +26,10 @@ constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
-// The digits of n (below 10^16) as the digit string, x being given.
-void set_digits(DecimalForm& f, std::uint64_t n, int x) {
-  f.count = static_cast<int>(std::to_chars(f.digit, f.digit + sizeof f.digit, n).ptr - f.digit);
-  f.x = x;
-  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
-}
-
-// The number of decimal digits of n.
+// The number of decimal digits of n (below 10^16).
 int digit_count(std::uint64_t n) {
   int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
+  while (count < 16 && n >= static_cast<std::uint64_t>(kPowersOfTen.value[count])) ++count;
   return count;
 }
 
@@ -55,20 +41,19 @@ DecimalForm decimal_form(double magnitude) {
   // "d.ddddddddddddddde+XX": 16 significant digits, correctly rounded.
   char text[40];
   auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15);
-  f.digit[0] = text[0];
-  std::memcpy(f.digit + 1, text + 2, 15);
-  f.count = 16;
+  std::uint64_t digits = static_cast<std::uint64_t>(text[0] - '0');
+  for (int i = 2; i < 17; ++i) digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
   const char* p = text + 18;  // past "d.ddddddddddddddde"
   bool negative = *p++ == '-';
   int exponent = 0;
   while (p < result.ptr) exponent = exponent * 10 + (*p++ - '0');
+  f.digits = digits;
   f.x = (negative ? -exponent : exponent) + 1;
-  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
   return f;
 }
 
 DecimalForm decimal_form_real32(float magnitude) {
-  if (!(magnitude > 0) || !std::isfinite(magnitude)) return decimal_form(magnitude);
+  if (!(magnitude > 0)) return {};
   // The value is m times 2 to the q exactly, m odd and below 2^24.
   std::uint32_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
@@ -82,12 +67,12 @@ DecimalForm decimal_form_real32(float magnitude) {
   int zeros = std::countr_zero(m);
   m >>= zeros;
   q += zeros;
-  DecimalForm f;
   if (q >= 0) {
     // An integer: its own digits when it has at most 16.
     if (q > 63 - 24 || (m << q) >= kTen16) return decimal_form(magnitude);
-    set_digits(f, m << q, digit_count(m << q));
-    return f;
+    std::uint64_t n = m << q;
+    int count = digit_count(n);
+    return {n * static_cast<std::uint64_t>(kPowersOfTen.value[16 - count]), count};
   }
   // T = floor(value times 10^(16 - x)) must have 16 digits; x starts from the binary exponent
   // (log10 2 is about 78913 / 2^18) and is corrected by one where that estimate misses.
@@ -116,8 +101,7 @@ DecimalForm decimal_form_real32(float magnitude) {
       digits = kTen15;
       ++x;
     }
-    set_digits(f, digits, x);
-    return f;
+    return {digits, x};
   }
   return decimal_form(magnitude);
 }

@@ -134,11 +134,12 @@ TEST(FormatOutput, Characters) {
 }
 
 TEST(FormatOutput, EditorsArePureFunctionsOfTheirArguments) {
-  std::string out = "ab";
-  edit_real_output(out, 0.001, true, RealForm::Exponent, 15, 5, 2, 0, false);
-  edit_integer_output(out, -7, 3, 1, false);
-  edit_chars_output(out, "XY", 3);
-  EXPECT_EQ(out, "ab     .10000E-02 -7 XY");
+  char out[32] = "ab";
+  char* end = edit_real_output(out + 2, 0.001f, RealForm::Exponent, 15, 5, 2, 0, false);
+  end = edit_integer_output(end, -7, 3, 1, false);
+  end = edit_chars_output(end, "XY", 3);
+  end = edit_real_output(end, 0.5, RealForm::Fixed, 0, 2, 2, 0, false);  // w = 0 writes nothing
+  EXPECT_EQ(std::string(out, end), "ab     .10000E-02 -7 XY");
 }
 
 }  // namespace
