@@ -104,6 +104,14 @@ TEST(FormatOutput, ExponentForm) {
   });
 }
 
+TEST(FormatOutput, ExponentOfFourDigits) {
+  // -999P leaves one digit after 999 zeros, so 1.5 shows .000...02 and the exponent 1 + 999.
+  std::string zeros(999, '0');
+  EXPECT_EQ(write_records("(-999P,E1007.1000E4)", {real32(1.5f).item()})[0], "." + zeros + "2E+1000");
+  EXPECT_EQ(write_records("(-999P,E1007.1000E3)", {real32(1.5f).item()})[0], std::string(1007, '*'));
+  EXPECT_EQ(write_records("(-999P,E1007.1000)", {real32(1.5f).item()})[0], std::string(1007, '*'));
+}
+
 TEST(FormatOutput, GeneralForm) {
   expect_fields({
       {"G10.3", real32(9.9996f), "  10.0    "},       // after a carry one decimal fewer
