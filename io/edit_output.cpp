@@ -54,7 +54,7 @@ constexpr auto kDigitPairs = [] {
 
 // The last `count` digits of n as characters at `out`, first digit first.
 template <class Unsigned>
-void digit_chars(Unsigned n, int count, char* out) {
+void digit_chars_of(Unsigned n, int count, char* out) {
   int i = count;
   while (i >= 2) {
     unsigned pair = static_cast<unsigned>(n % 100);
@@ -65,16 +65,21 @@ void digit_chars(Unsigned n, int count, char* out) {
   if (i == 1) out[0] = static_cast<char>('0' + n % 10);
 }
 
-// The digit string cut to the digits a field keeps, as characters: `count` digits d1... (none
-// when the field shows no digit), x being the decimal exponent after rounding.
+// The same, in 32-bit arithmetic where the digits fit (every field of a 32-bit value).
+void digit_chars(std::uint64_t n, int count, char* out) {
+  if (n <= 0xffffffffu)
+    digit_chars_of(static_cast<std::uint32_t>(n), count, out);
+  else
+    digit_chars_of(n, count, out);
+}
+
+// The digit string cut to the digits a field keeps: `count` digits d1... held as the integer
+// `value` (none when the field shows no digit), x being the decimal exponent after rounding.
 struct KeptDigits {
-  char digit[16];
+  std::uint64_t value = 0;
   long count = 0;
   int x = 0;
   bool carried = false;  // the rounding carried through all nines, which made x one larger
-
-  // Digit place j (0 is d1); places outside the kept digits are zeros.
-  char at(long j) const { return (j >= 0 && j < count) ? digit[j] : '0'; }
 };
 
 // Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
@@ -84,42 +89,93 @@ KeptDigits round_digits(const DecimalForm& f, long keep) {
   KeptDigits k;
   k.x = f.x;
   if (f.digits == 0 || keep < 0) return k;
-  std::uint64_t kept = f.digits;
-  if (keep < 16) {
-    std::uint64_t unit = kPowersOfTen.value[16 - keep];
-    kept = f.digits / unit;
-    if (f.digits % unit >= unit / 2) {
-      ++kept;
-      if (kept == kPowersOfTen.value[keep]) {
-        k.digit[0] = '1';
-        k.count = 1;
-        ++k.x;
-        k.carried = true;
-        return k;
-      }
-    }
-  } else {
-    keep = 16;
+  if (keep >= 16) {
+    k.value = f.digits;
+    k.count = 16;
+    return k;
   }
-  if (kept == 0) return k;
-  k.count = keep;
-  digit_chars(kept, static_cast<int>(keep), k.digit);
+  std::uint64_t unit = kPowersOfTen.value[16 - keep];
+  std::uint64_t kept = f.digits / unit;
+  if (f.digits - kept * unit >= unit / 2) {
+    ++kept;
+    if (kept == kPowersOfTen.value[keep]) {
+      k.value = 1;
+      k.count = 1;
+      ++k.x;
+      k.carried = true;
+      return k;
+    }
+  }
+  if (kept != 0) {
+    k.value = kept;
+    k.count = keep;
+  }
   return k;
 }
 
+// n copies of c (none when n <= 0). A field's runs of blanks, zeros or asterisks are short: they
+// are written as two overlapping stores of 1, 2, 4 or 8 characters.
 char* fill(char* out, char c, long n) {
   if (n <= 0) return out;
-  std::memset(out, c, static_cast<std::size_t>(n));
+  const std::uint64_t eight = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  if (n >= 8) {
+    for (long i = 0; i + 8 < n; i += 8) std::memcpy(out + i, &eight, 8);
+    std::memcpy(out + n - 8, &eight, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, &eight, 4);
+    std::memcpy(out + n - 4, &eight, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, &eight, 2);
+    std::memcpy(out + n - 2, &eight, 2);
+  } else {
+    *out = c;
+  }
   return out + n;
 }
 
 char* asterisks(char* out, std::int32_t w) { return fill(out, '*', w); }
 
-// Writes digit places from .. from + n - 1 of the kept digits.
-char* put_places(char* out, const KeptDigits& k, long from, long n) {
-  for (long j = from; j < from + n; ++j) *out++ = k.at(j);
-  return out;
+// The n characters before `end` set to c; returns where they start.
+char* fill_back(char* end, char c, long n) {
+  if (n <= 0) return end;
+  fill(end - n, c, n);
+  return end - n;
 }
+
+// The digit places of a field's number, handed out from the right: first `zeros` zeros (places
+// beyond the digits the value shows), then the kept digits from the last one on, then zeros
+// (places between the point and d1).
+class PlacesFromRight {
+ public:
+  PlacesFromRight(const KeptDigits& k, long zeros) : value_(k.value), count_(k.count), zeros_(k.count ? zeros : 0) {}
+
+  // Writes the next n places so that they end at `end`; returns where they start.
+  char* write(char* end, long n) {
+    long z = std::min(n, zeros_);
+    end = fill_back(end, '0', z);
+    zeros_ -= z;
+    n -= z;
+    if (n > 0 && count_ > 0) {
+      long c = std::min(n, count_);
+      std::uint64_t digits = value_;
+      if (c < count_) {
+        std::uint64_t unit = kPowersOfTen.value[c];
+        digits = value_ % unit;
+        value_ /= unit;
+      }
+      end -= c;
+      digit_chars(digits, static_cast<int>(c), end);
+      count_ -= c;
+      n -= c;
+    }
+    return fill_back(end, '0', n);
+  }
+
+ private:
+  std::uint64_t value_;
+  long count_;
+  long zeros_;
+};
 
 // The sign of a real result: none for a result that shows no non-zero digit.
 char real_sign(bool negative, bool shows_digit, bool plus) {
@@ -128,20 +184,23 @@ char real_sign(bool negative, bool shows_digit, bool plus) {
 }
 
 // The layout of the fixed forms of F and G: sign, integer digits, point, `after` decimals, then
-// `trailing` blanks. `k.x` places the digit string against the point.
+// `trailing` blanks, right-justified in w columns. `k.x` places the digit string against the
+// point. The field is written from its right end.
 char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
   bool zero = k.count == 0;
   long before = zero ? 0 : std::max(k.x, 0);
   bool lone_zero = before == 0 && after == 0;  // a result without any digit shows "0."
-  long length = (sign ? 1 : 0) + before + (lone_zero ? 1 : 0) + 1 + after + trailing;
+  long integer_places = before + (lone_zero ? 1 : 0);
+  long length = (sign ? 1 : 0) + integer_places + 1 + after + trailing;
   if (length > w) return asterisks(out, w);
-  out = fill(out, ' ', w - length);
-  if (sign) *out++ = sign;
-  out = put_places(out, k, 0, before);
-  if (lone_zero) *out++ = '0';
-  *out++ = '.';
-  out = put_places(out, k, zero ? 0 : k.x, after);
-  return fill(out, ' ', trailing);
+  char* end = fill_back(out + w, ' ', trailing);
+  PlacesFromRight places(k, k.x + after - k.count);
+  end = places.write(end, after);
+  *--end = '.';
+  end = places.write(end, integer_places);
+  if (sign) *--end = sign;
+  fill(out, ' ', end - out);
+  return out + w;
 }
 
 char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
@@ -169,17 +228,20 @@ char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, s
   long leading_zeros = scale < 0 ? -static_cast<long>(scale) : 0;
   long length = (sign ? 1 : 0) + before + 1 + (places - before) + leading_zeros + exponent_length;
   if (length > w) return asterisks(out, w);
-  out = fill(out, ' ', w - length);
-  if (sign) *out++ = sign;
-  out = put_places(out, k, 0, before);
-  *out++ = '.';
-  out = fill(out, '0', leading_zeros);
-  out = put_places(out, k, before, places - before);
-  if (with_letter) *out++ = letter;
-  *out++ = exponent < 0 ? '-' : '+';
-  out = fill(out, '0', (with_letter ? e : 3) - exponent_digits);
-  digit_chars(magnitude, exponent_digits, out);
-  return out + exponent_digits;
+  // From the right end: the exponent, the decimals (after -k zeros when k < 0), the point and the
+  // k digits before it when k > 0.
+  char* end = out + w - exponent_digits;
+  digit_chars(magnitude, exponent_digits, end);
+  end = fill_back(end, '0', (with_letter ? e : 3) - exponent_digits);
+  *--end = exponent < 0 ? '-' : '+';
+  if (with_letter) *--end = letter;
+  PlacesFromRight digits(k, places - k.count);
+  end = digits.write(end, places - before + leading_zeros);
+  *--end = '.';
+  end = digits.write(end, before);
+  if (sign) *--end = sign;
+  fill(out, ' ', end - out);
+  return out + w;
 }
 
 char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,

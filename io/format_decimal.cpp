@@ -26,6 +26,20 @@ constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
+// Powers of five up to 5^17, the largest that times a 24-bit mantissa stays below 2^64.
+constexpr auto kPowersOfFive = [] {
+  struct Table {
+    std::uint64_t value[18];
+    std::uint64_t operator[](int i) const { return value[i]; }
+  } table{};
+  std::uint64_t p = 1;
+  for (int i = 0; i < 18; ++i) {
+    table.value[i] = p;
+    p *= 5;
+  }
+  return table;
+}();
+
 // The number of decimal digits of n (below 10^16).
 int digit_count(std::uint64_t n) {
   int count = 1;
@@ -74,11 +88,64 @@ DecimalForm decimal_form_real32(float magnitude) {
     int count = digit_count(n);
     return {n * static_cast<std::uint64_t>(kPowersOfTen.value[16 - count]), count};
   }
-  // T = floor(value times 10^(16 - x)) must have 16 digits; x starts from the binary exponent
-  // (log10 2 is about 78913 / 2^18) and is corrected by one where that estimate misses.
+  // T = floor(value times 10^(16 - x)) must have 16 digits. x is estimated from the binary
+  // exponent (log10 2 is about 78913 / 2^18); the estimate is the true x or one less. With one
+  // less, T comes out with 17 digits and is divided by ten, the digit dropped and the exact
+  // remainder deciding the rounding. Where the estimate misses otherwise, or the product would
+  // not fit in 128 bits, x is searched for.
   int p = -q;
   int binary_exponent = static_cast<int>(std::bit_width(m)) - 1 + q;
   int x = ((binary_exponent * 78913) >> 18) + 1;
+  // The digits and the exact remainder from the product in 64 bits where it fits: 10^s is 5^s
+  // times 2^s, and m times 5^s stays below 2^64 for s up to 17 (every value from about 0.1 up).
+  int s = 16 - x;
+  if (s >= 0 && s <= 17) {
+    std::uint64_t product = m * kPowersOfFive[s];
+    int shift = p - s;
+    std::uint64_t t, remainder = 0, half = 0;
+    if (shift <= 0) {
+      t = product << -shift;  // exact: t < 10^17
+    } else if (shift < 64) {
+      t = product >> shift;
+      remainder = product & ((std::uint64_t(1) << shift) - 1);
+      half = std::uint64_t(1) << (shift - 1);
+    } else {
+      t = 0;
+    }
+    if (t >= kTen15 && t < 10 * kTen16) {
+      if (t < kTen16) {
+        // Round to 16 digits on the exact remainder, ties to even.
+        if (remainder > half || (remainder == half && shift > 0 && (t & 1))) ++t;
+        if (t == kTen16) return {kTen15, x + 1};
+        return {t, x};
+      }
+      std::uint64_t digits = t / 10;
+      std::uint64_t dropped = t % 10;
+      if (dropped > 5 || (dropped == 5 && (remainder != 0 || (digits & 1)))) ++digits;
+      if (digits == kTen16) return {kTen15, x + 2};
+      return {digits, x + 1};
+    }
+  }
+  if (16 - x >= 0 && 16 - x <= kMaxPower && p <= 127) {
+    Wide product = static_cast<Wide>(m) * kPowersOfTen.value[16 - x];
+    Wide whole = product >> p;
+    if (whole >= kTen15 && whole < 10 * kTen16) {
+      auto t = static_cast<std::uint64_t>(whole);
+      Wide remainder = product & ((Wide(1) << p) - 1);
+      Wide half = Wide(1) << (p - 1);
+      if (t < kTen16) {
+        // Round to 16 digits on the exact remainder, ties to even.
+        if (remainder > half || (remainder == half && (t & 1))) ++t;
+        if (t == kTen16) return {kTen15, x + 1};
+        return {t, x};
+      }
+      std::uint64_t digits = t / 10;
+      std::uint64_t dropped = t % 10;
+      if (dropped > 5 || (dropped == 5 && (remainder != 0 || (digits & 1)))) ++digits;
+      if (digits == kTen16) return {kTen15, x + 2};
+      return {digits, x + 1};
+    }
+  }
   for (int attempt = 0; attempt < 4; ++attempt) {
     int s = 16 - x;
     if (s < 0 || s > kMaxPower || p > 127) break;
