@@ -244,6 +244,23 @@ std::string_view take_chars_field(std::string_view record, std::size_t& pos, std
 
 std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
   constexpr std::uint64_t kLimit = 2147483648u;  // the smallest magnitude that does not fit
+  {
+    // The usual field: blanks, an optional sign and at most 10 decimal digits, read by a plain
+    // loop; any other field is read by the general loop below.
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p < end && *p == ' ') ++p;
+    bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* first = p;
+    std::uint64_t magnitude = 0;
+    while (p < end && is_digit(*p)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    if (p == end && p - first <= 10) {
+      if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
+      auto value = static_cast<std::int32_t>(magnitude);
+      return negative ? -value : value;
+    }
+  }
   bool seen = false;
   bool negative = false;
   bool based = false;
