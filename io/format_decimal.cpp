@@ -47,6 +47,23 @@ int digit_count(std::uint64_t n) {
   return count;
 }
 
+// The decimal form from T = floor(value times 10^(16 - x)), of 16 or 17 digits, and the exact
+// rest cut off below one unit of T: `half` compares the rest with one half (-1, 0 or 1), `rest`
+// says whether it is not zero. Rounds to 16 digits, ties to even; a 17th digit is dropped (and x
+// is one larger).
+DecimalForm round_to_sixteen(std::uint64_t t, int x, int half, bool rest) {
+  if (t < kTen16) {
+    if (half > 0 || (half == 0 && (t & 1))) ++t;
+    if (t == kTen16) return {kTen15, x + 1};
+    return {t, x};
+  }
+  std::uint64_t digits = t / 10;
+  std::uint64_t dropped = t % 10;
+  if (dropped > 5 || (dropped == 5 && (rest || (digits & 1)))) ++digits;
+  if (digits == kTen16) return {kTen15, x + 2};
+  return {digits, x + 1};
+}
+
 }  // namespace
 
 DecimalForm decimal_form(double magnitude) {
@@ -90,64 +107,29 @@ DecimalForm decimal_form_real32(float magnitude) {
   }
   // T = floor(value times 10^(16 - x)) must have 16 digits. x is estimated from the binary
   // exponent (log10 2 is about 78913 / 2^18); the estimate is the true x or one less. With one
-  // less, T comes out with 17 digits and is divided by ten, the digit dropped and the exact
-  // remainder deciding the rounding. Where the estimate misses otherwise, or the product would
-  // not fit in 128 bits, x is searched for.
+  // less, T comes out with 17 digits and drops its last digit in the rounding.
   int p = -q;
   int binary_exponent = static_cast<int>(std::bit_width(m)) - 1 + q;
   int x = ((binary_exponent * 78913) >> 18) + 1;
-  // The digits and the exact remainder from the product in 64 bits where it fits: 10^s is 5^s
-  // times 2^s, and m times 5^s stays below 2^64 for s up to 17 (every value from about 0.1 up).
+  // The product in 64 bits where it fits: 10^s is 5^s times 2^s, and m times 5^s stays below
+  // 2^64 for s up to 17 (every value from about 0.1 up).
   int s = 16 - x;
-  if (s >= 0 && s <= 17) {
+  if (s >= 0 && s <= 17 && p - s < 64) {
     std::uint64_t product = m * kPowersOfFive[s];
     int shift = p - s;
-    std::uint64_t t, remainder = 0, half = 0;
     if (shift <= 0) {
-      t = product << -shift;  // exact: t < 10^17
-    } else if (shift < 64) {
-      t = product >> shift;
-      remainder = product & ((std::uint64_t(1) << shift) - 1);
-      half = std::uint64_t(1) << (shift - 1);
+      std::uint64_t t = product << -shift;  // exact: t < 10^17
+      if (t >= kTen15 && t < 10 * kTen16) return round_to_sixteen(t, x, -1, false);
     } else {
-      t = 0;
-    }
-    if (t >= kTen15 && t < 10 * kTen16) {
-      if (t < kTen16) {
-        // Round to 16 digits on the exact remainder, ties to even.
-        if (remainder > half || (remainder == half && shift > 0 && (t & 1))) ++t;
-        if (t == kTen16) return {kTen15, x + 1};
-        return {t, x};
-      }
-      std::uint64_t digits = t / 10;
-      std::uint64_t dropped = t % 10;
-      if (dropped > 5 || (dropped == 5 && (remainder != 0 || (digits & 1)))) ++digits;
-      if (digits == kTen16) return {kTen15, x + 2};
-      return {digits, x + 1};
+      std::uint64_t t = product >> shift;
+      std::uint64_t rest = product & ((std::uint64_t(1) << shift) - 1);
+      std::uint64_t half = std::uint64_t(1) << (shift - 1);
+      if (t >= kTen15 && t < 10 * kTen16) return round_to_sixteen(t, x, rest < half ? -1 : rest > half, rest != 0);
     }
   }
-  if (16 - x >= 0 && 16 - x <= kMaxPower && p <= 127) {
-    Wide product = static_cast<Wide>(m) * kPowersOfTen.value[16 - x];
-    Wide whole = product >> p;
-    if (whole >= kTen15 && whole < 10 * kTen16) {
-      auto t = static_cast<std::uint64_t>(whole);
-      Wide remainder = product & ((Wide(1) << p) - 1);
-      Wide half = Wide(1) << (p - 1);
-      if (t < kTen16) {
-        // Round to 16 digits on the exact remainder, ties to even.
-        if (remainder > half || (remainder == half && (t & 1))) ++t;
-        if (t == kTen16) return {kTen15, x + 1};
-        return {t, x};
-      }
-      std::uint64_t digits = t / 10;
-      std::uint64_t dropped = t % 10;
-      if (dropped > 5 || (dropped == 5 && (remainder != 0 || (digits & 1)))) ++digits;
-      if (digits == kTen16) return {kTen15, x + 2};
-      return {digits, x + 1};
-    }
-  }
+  // Otherwise in 128 bits, x searched for from the estimate, where the product fits.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    int s = 16 - x;
+    s = 16 - x;
     if (s < 0 || s > kMaxPower || p > 127) break;
     Wide product = static_cast<Wide>(m) * kPowersOfTen.value[s];
     Wide t = product >> p;
@@ -159,16 +141,9 @@ DecimalForm decimal_form_real32(float magnitude) {
       --x;
       continue;
     }
-    // Round to 16 digits on the exact remainder, ties to even.
-    Wide remainder = product & ((Wide(1) << p) - 1);
+    Wide rest = product & ((Wide(1) << p) - 1);
     Wide half = Wide(1) << (p - 1);
-    auto digits = static_cast<std::uint64_t>(t);
-    if (remainder > half || (remainder == half && (digits & 1))) ++digits;
-    if (digits == kTen16) {
-      digits = kTen15;
-      ++x;
-    }
-    return {digits, x};
+    return round_to_sixteen(static_cast<std::uint64_t>(t), x, rest < half ? -1 : rest > half, rest != 0);
   }
   return decimal_form(magnitude);
 }
