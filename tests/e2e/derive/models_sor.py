@@ -12,7 +12,7 @@ import os
 import sys
 
 import models
-from models import base, sip, failing
+from models import MODEL_TABLE, base, sip, failing
 from run import RealArr as R, IntArr as I
 
 SOR_MODELS = []
@@ -48,6 +48,89 @@ def _():
         bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='0.5'), delr=R(cnst='100.0'), delc=R(cnst='100.0'),
                  layers=[dict(tran=R(rows=[['100.0', '100.0', '300.0', '100.0'], ['50.0', '80.0', '20.0', '40.0']]))]),
         sor=sor(hclose='0.001'))
+
+
+@model('sor_three_layers_transient')
+def _():
+    """Three confined layers of two rows and three columns, two time steps: each slice holds the
+    cells of a row in all three layers, numbered column by column with the layer fastest (band
+    width 4).  In row 1 a constant head in layer 2 of column 2 parts the cells above and below
+    it: their equations are numbered one after the other but not coupled; the couplings of the
+    slice reach one, two and three equations ahead.  The acceleration parameter is 1.2."""
+    return sor_base(
+        title=('THREE LAYERS SOLVED BY SLICES, TRANSIENT', 'A CONSTANT HEAD BETWEEN TWO CELLS OF ONE COLUMN'),
+        nlay=3, nrow=2, ncol=3, itmuni=4, iunit={1: 11, 11: 21, 12: 22},
+        periods=[('10.0', 2, '1.5')],
+        ibound=[I(rows=[[-1, 1, 1], [1, 1, 1]]), I(rows=[[1, -1, 1], [1, 1, 1]]), I(rows=[[1, 1, 1], [1, 1, -1]])],
+        strt=[R(rows=[['12.0', '10.0', '10.0'], ['10.0', '10.0', '10.0']]),
+              R(rows=[['10.0', '6.0', '10.0'], ['10.0', '10.0', '10.0']]),
+              R(rows=[['10.0', '10.0', '10.0'], ['10.0', '10.0', '4.0']])],
+        bcf=dict(steady=0, cbc=0, laycon=[0, 0, 0], aniso=R(cnst='1.0'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(sf1=R(cnst='0.001'), tran=R(cnst='50.0'), vcont=R(cnst='0.01')),
+                         dict(sf1=R(cnst='0.001'), tran=R(cnst='20.0'), vcont=R(cnst='0.005')),
+                         dict(sf1=R(cnst='0.001'), tran=R(cnst='10.0'))]),
+        sor=sor(accl='1.2', hclose='0.001'), oc=models.oc_each_step(2, icbcfl=0))
+
+
+@model('sor_slice_without_variable_head')
+def _():
+    """Three rows of three cells, steady state: the middle row holds two constant heads and a
+    no-flow cell, so its slice has no equation and none of its heads changes; the rows on either
+    side see its constant heads through their front and back faces, and the no-flow head (-999)
+    through a face of conductance 0.  The acceleration parameter read as 0 stands as 1."""
+    return sor_base(
+        title=('A ROW WITHOUT VARIABLE HEADS BETWEEN TWO ROWS', 'ACCELERATION PARAMETER READ AS ZERO'),
+        nlay=1, nrow=3, ncol=3, itmuni=0, hnoflo='-999.0',
+        ibound=[I(rows=[[-1, 1, 1], [-1, -1, 0], [1, 1, -1]])],
+        strt=[R(rows=[['10.0', '5.0', '5.0'], ['8.0', '7.0', '0.0'], ['5.0', '5.0', '2.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='1.0'), delr=R(cnst='50.0'), delc=R(cnst='50.0'),
+                 layers=[dict(tran=R(rows=[['10.0', '20.0', '10.0'], ['10.0', '10.0', '10.0'], ['30.0', '10.0', '20.0']]))]),
+        sor=sor(accl='0.0', hclose='0.0005'))
+
+
+@model('sor_slice_single_equation')
+def _():
+    """Two layers of two rows and two columns, one transient step: the slice of row 1 has three
+    equations; that of row 2 only one (layer 2, column 2, beside two no-flow cells), whose change
+    is its residual divided by its diagonal, the storage term included."""
+    return sor_base(
+        title=('A SLICE OF ONE EQUATION, TRANSIENT', 'ITS CHANGE IS THE RESIDUAL OVER THE DIAGONAL'),
+        nlay=2, nrow=2, ncol=2, itmuni=2, periods=[('5.0', 1, '1.0')],
+        ibound=[I(rows=[[-1, 1], [-1, 0]]), I(rows=[[1, 1], [0, 1]])],
+        strt=[R(rows=[['20.0', '15.0'], ['18.0', '0.0']]), R(rows=[['15.0', '15.0'], ['0.0', '16.0']])],
+        bcf=dict(steady=0, cbc=0, laycon=[0, 0], aniso=R(cnst='1.0'), delr=R(cnst='20.0'), delc=R(cnst='20.0'),
+                 layers=[dict(sf1=R(cnst='0.01'), tran=R(cnst='40.0'), vcont=R(cnst='0.02')),
+                         dict(sf1=R(cnst='0.2'), tran=R(cnst='25.0'))]),
+        sor=sor(hclose='0.0001'))
+
+
+@model('sor_itermax_reached')
+def _():
+    """The one-layer grid with a closure criterion that seven iterations cannot meet: the step ends
+    unconverged, the table holds seven entries (a line of four and a line of three), the budget is
+    printed although output control does not ask for it, and the run stops before the second
+    stress period."""
+    m = MODEL_TABLE['sor_one_layer_steady']()
+    m.update(title=('SLICES REACH THE ITERATION LIMIT', 'OUTPUT CONTROL ASKS FOR HEADS ONLY'),
+             nper=2, periods=[('1.0', 1, '1.0'), ('1.0', 1, '1.0')], iunit={1: 11, 11: 21, 12: 22},
+             oc={'head': (0, 0, 0, 0), 'steps': [(0, 1, 0, 0, [[1, 0, 0, 0]])]},
+             sor=sor(mxiter=7, hclose='1.0E-9'))
+    return m
+
+
+@model('sor_print_interval_two')
+def _():
+    """The one-layer grid, transient, a period of three steps and a period of one, with the table
+    printed every second step: at step 2 (interval) and step 3 (last of the period) of period 1
+    and at the single step of period 2, not at step 1 of period 1; every first step of a period
+    has the extra line before its summary line."""
+    m = MODEL_TABLE['sor_one_layer_steady']()
+    m.update(title=('SLICES, TRANSIENT, TABLE EVERY SECOND STEP', 'TWO STRESS PERIODS'),
+             nper=2, periods=[('3.0', 3, '1.0'), ('2.0', 1, '1.0')],
+             sor=sor(hclose='0.001', iprsor=2))
+    m['bcf'].update(steady=0)
+    m['bcf']['layers'][0]['sf1'] = R(cnst='0.05')
+    return m
 
 
 # ---------------------------------------------------------------------------------------------
