@@ -133,6 +133,73 @@ def _():
     return m
 
 
+def both_solvers(sip_mxiter, sor_mxiter, sor_hclose, **kw):
+    """One layer of four rows and three columns, steady state, weak coupling along the columns
+    (anisotropy 0.01) and transmissivities of very different size, solved by both packages: the
+    strongly implicit procedure first, then the slices, in every iteration.  The first solver's
+    file asks for its own iteration limit, acceleration parameter and criterion; the second's are
+    in force for both."""
+    return sor_base(
+        title=('BOTH SOLVERS, ONE AFTER THE OTHER IN EVERY ITERATION', 'THE VALUES OF THE SECOND ARE IN FORCE'),
+        nlay=1, nrow=4, ncol=3, itmuni=4, iunit={1: 11, 9: 19, 11: 21},
+        ibound=[I(rows=[[-1, 1, 1], [1, 1, 1], [1, 1, 1], [1, 1, -1]])],
+        strt=[R(rows=[['10.0', '5.0', '5.0'], ['5.0', '5.0', '5.0'], ['5.0', '5.0', '5.0'], ['5.0', '5.0', '0.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='0.01'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(tran=R(rows=[['10.0', '1000.0', '10.0'], ['1.0', '100.0', '1.0'],
+                                           ['10.0', '1000.0', '10.0'], ['100.0', '1.0', '1.0']]))]),
+        sip=sip(mxiter=sip_mxiter, nparm=5, wseed='0.1', accl='1.5', hclose='0.05', iprsip=1),
+        sor=sor(mxiter=sor_mxiter, accl='1.0', hclose=sor_hclose), **kw)
+
+
+@model('sor_with_sip')
+def _():
+    """Both solvers until the slices converge: the first solver's own test is met one iteration
+    earlier, so it prints its summary line and its table twice in the step; its table shows the
+    second solver's changes for the earlier iterations and its own for the last; then the slices
+    print their summary line and their table."""
+    return both_solvers(40, 30, '0.001')
+
+
+@model('sor_with_sip_itermax')
+def _():
+    """Both solvers with the second's limit of three iterations (the first asks for nine, which
+    only its allotment shows) and a criterion that cannot be met: at the third iteration both
+    print their summary line and table, the first solver's holding the second's changes of
+    iterations 1 and 2 and its own of iteration 3; the run stops after the step's output, before
+    the second stress period."""
+    return both_solvers(9, 3, '1.0E-9', nper=2, periods=[('1.0', 1, '1.0'), ('1.0', 1, '1.0')])
+
+
+# Bad input: the run must end with exit status 1 and one message line on standard error, which
+# names the slice (its row) and the cell of the equation whose diagonal is 0.
+@model('sor_zero_diagonal_single_equation')
+def _():
+    """Two layers of three rows and two columns, steady state, no vertical conductance and no
+    column conductance in layer 2: the slice of row 3 holds one equation, that of the cell in
+    layer 2, row 3, column 2, whose neighbours are no-flow cells; its transmissivity keeps it in
+    the model, but its diagonal is 0."""
+    return failing(sor_base(
+        title=('BAD INPUT', ''), nlay=2, nrow=3, ncol=2,
+        ibound=[I(rows=[[-1, 1], [-1, 1], [0, 0]]), I(rows=[[0, 0], [0, 0], [0, 1]])],
+        strt=[R(rows=[['10.0', '5.0'], ['8.0', '5.0'], ['0.0', '0.0']]), R(rows=[['0.0', '0.0'], ['0.0', '0.0'], ['0.0', '5.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0, 0], aniso=R(rows=['1.0', '0.0']), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(tran=R(cnst='10.0'), vcont=R(cnst='0.0')), dict(tran=R(cnst='10.0'))])))
+
+
+@model('sor_zero_pivot_band')
+def _():
+    """One layer of two rows and six columns, steady state, no column conductance (anisotropy 0):
+    the slice of row 2 holds three equations; the first two (columns 2 and 3) are coupled only to
+    each other by a conductance of 4, so the elimination of the first leaves the second with a
+    diagonal of exactly 0: the pivot of the cell in layer 1, row 2, column 3."""
+    return failing(sor_base(
+        title=('BAD INPUT', ''), nlay=1, nrow=2, ncol=6,
+        ibound=[I(rows=[[-1, 1, 1, 1, 1, -1], [0, 1, 1, 0, 1, -1]])],
+        strt=[R(rows=[['10.0', '5.0', '5.0', '5.0', '5.0', '0.0'], ['0.0', '5.0', '6.0', '0.0', '5.0', '0.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='0.0'), delr=R(cnst='1.0'), delc=R(cnst='1.0'),
+                 layers=[dict(tran=R(cnst='4.0'))])))
+
+
 # ---------------------------------------------------------------------------------------------
 def derive_all(names):
     for name in names:
