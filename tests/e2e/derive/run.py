@@ -18,9 +18,9 @@ Model description (a dict, see models.py):
 from fractions import Fraction
 
 import edit
-import sor1
 import unformatted as unf
 from reals import F, r32, r64, rx, x32, x64, read32, power, product_zero
+import sor1
 
 HDRY = r32(F(10) ** 30)
 HREMOVED = r32(F('888.88'))
