@@ -170,6 +170,35 @@ def _():
     return both_solvers(9, 3, '1.0E-9', nper=2, periods=[('1.0', 1, '1.0'), ('1.0', 1, '1.0')])
 
 
+@model('sor_no_change')
+def _():
+    """One row of three cells, steady state, whose variable head starts on the straight line
+    between the two constant heads: its residual is exactly 0, no head changes, the change list
+    holds 0 at the location (0, 0, 0), and a criterion of 0 is met by the equality."""
+    return sor_base(
+        title=('NO HEAD CHANGES IN THE FIRST ITERATION', 'CLOSURE CRITERION 0 MET BY EQUALITY'),
+        nlay=1, nrow=1, ncol=3,
+        ibound=[I(rows=[[-1, 1, -1]])], strt=[R(rows=[['10.0', '5.0', '0.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='1.0'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(tran=R(cnst='30.0'))]),
+        sor=sor(hclose='0.0'))
+
+
+@model('sor_equal_changes')
+def _():
+    """Two equal rows with no conductance between them (anisotropy 0), steady state: both slices
+    give the same changes to the last bit, and of two equal magnitudes the one met first, in
+    row 1, is recorded."""
+    return sor_base(
+        title=('TWO EQUAL ROWS, NO FLOW BETWEEN THEM', 'OF EQUAL CHANGES THE FIRST ONE MET IS RECORDED'),
+        nlay=1, nrow=2, ncol=4,
+        ibound=[I(rows=[[-1, 1, 1, -1], [-1, 1, 1, -1]])],
+        strt=[R(rows=[['10.0', '0.0', '0.0', '2.0'], ['10.0', '0.0', '0.0', '2.0']])],
+        bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='0.0'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                 layers=[dict(tran=R(rows=[['10.0', '30.0', '20.0', '10.0'], ['10.0', '30.0', '20.0', '10.0']]))]),
+        sor=sor(hclose='0.0001'))
+
+
 # Bad input: the run must end with exit status 1 and one message line on standard error, which
 # names the slice (its row) and the cell of the equation whose diagonal is 0.
 @model('sor_zero_diagonal_single_equation')
