@@ -199,6 +199,24 @@ def _():
         sor=sor(hclose='0.0001'))
 
 
+@model('sor_itermax_zero')
+def _():
+    """An iteration limit of 0: the package allots no change lists, no iteration runs, the first
+    time step ends unconverged with its heads and budget printed, and the run stops."""
+    m = MODEL_TABLE['sor_one_layer_steady']()
+    m.update(title=('NO ITERATION ALLOWED', ''), sor=sor(mxiter=0))
+    return m
+
+
+@model('sor_x_array_too_small')
+def _():
+    """An iteration limit of 20000: the change lists alone take 80000 elements, the package's
+    report ends with the warning, and the run stops after the allotment."""
+    m = MODEL_TABLE['sor_one_layer_steady']()
+    m.update(title=('THE CHANGE LISTS DO NOT FIT', ''), sor=sor(mxiter=20000))
+    return m
+
+
 # Bad input: the run must end with exit status 1 and one message line on standard error, which
 # names the slice (its row) and the cell of the equation whose diagonal is 0.
 @model('sor_zero_diagonal_single_equation')
