@@ -170,6 +170,18 @@ def _():
     return both_solvers(9, 3, '1.0E-9', nper=2, periods=[('1.0', 1, '1.0'), ('1.0', 1, '1.0')])
 
 
+@model('sor_convertible_two_layers')
+def _():
+    """The two layers of one row (a confined layer over a layer of type 2 whose heads fall through
+    its top), two transient steps, solved by slices of two layers (band width 3): the storage
+    and vertical terms that change with the heads enter every slice system afresh."""
+    m = models.convertible_below_confined(False, nstp=2)
+    m.update(title=('TYPE 2 LAYER BELOW A CONFINED LAYER, SLICES', 'HEADS OF LAYER 2 FALL BELOW ITS TOP'),
+             iunit={1: 11, 11: 21, 12: 22}, sor=sor(accl='1.1', hclose='0.0001', iprsor=1))
+    del m['sip']
+    return m
+
+
 @model('sor_no_change')
 def _():
     """One row of three cells, steady state, whose variable head starts on the straight line
