@@ -97,10 +97,14 @@ class RateBudgetPass {
   void clear_buff();
   // Adds a rate to the inflow sum (rate > 0) or its magnitude to the outflow sum (rate < 0).
   void book(float RATE);
+  // Takes a rate, unrounded, from the outflow sum whatever its sign (a term with no inflow whose
+  // negative rates lower its outflow).
+  void book_outflow(long double RATE);
   // Saves BUFF under `label` through the budget saver when the pass saves.
   void save(std::string_view label);
-  // Writes the entry at BUDNEXT from the two sums (volumes grow by rate x DELT).
-  void entry(std::string_view name);
+  // Writes the entry at BUDNEXT from the two sums (volumes grow by rate x DELT; the inflow
+  // volume as `inflow` says).
+  void entry(std::string_view name, InflowVolume inflow = InflowVolume::Accumulated);
 
   float RATEIN() const { return RATEIN_; }
   float RATEOUT() const { return RATEOUT_; }

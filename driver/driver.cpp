@@ -26,19 +26,22 @@ void allot(RunState& s) {
   if (on(s, Package::BCF1)) bcf1_allocate(s.XNEXT, s.XSIZE, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
   not_available(s, Package::WEL1, "WEL1");
   not_available(s, Package::DRN1, "DRN1");
-  not_available(s, Package::RCH1, "RCH1");
-  not_available(s, Package::EVT1, "EVT1");
+  if (on(s, Package::RCH1)) rch1_allocate(s.XNEXT, s.XSIZE, s.RCH, B.dims, B.IUNIT(Package::RCH1), s.LISTUNIT);
+  if (on(s, Package::EVT1)) evt1_allocate(s.XNEXT, s.XSIZE, s.EVT, B.dims, B.IUNIT(Package::EVT1), s.LISTUNIT);
   not_available(s, Package::RIV1, "RIV1");
   not_available(s, Package::GHB1, "GHB1");
   if (on(s, Package::SIP1)) sip1_allocate(s.XNEXT, s.XSIZE, s.SIP, s.SOLVER, B.dims, B.IUNIT(Package::SIP1), s.LISTUNIT);
-  not_available(s, Package::SOR1, "SOR1");
+  if (on(s, Package::SOR1)) sor1_allocate(s.XNEXT, s.XSIZE, s.SOR, s.SOLVER, B.dims, B.IUNIT(Package::SOR1), s.LISTUNIT);
 }
 
 RunArrays views(WorkArray& X, const RunState& s) {
   RunArrays v;
   v.grid = bas1_views(X, s.BAS.starts, s.BAS.dims, s.BAS.SAVESTART);
   if (on(s, Package::BCF1)) v.bcf = bcf1_views(X, s.BCF, s.BAS.dims);
+  if (on(s, Package::RCH1)) v.rch = rch1_views(X, s.RCH, s.BAS.dims);
+  if (on(s, Package::EVT1)) v.evt = evt1_views(X, s.EVT, s.BAS.dims);
   if (on(s, Package::SIP1)) v.sip = sip1_views(X, s.SIP, s.BAS.dims);
+  if (on(s, Package::SOR1)) v.sor = sor1_views(X, s.SOR, s.BAS.dims);
   return v;
 }
 
@@ -49,12 +52,17 @@ void read_prepare(RunState& s, RunArrays& v) {
                     s.budget.BUDVALS, g.IOFLG, B.IUNIT(Package::OC), B.codes, s.LISTUNIT);
   if (on(s, Package::BCF1)) bcf1_read_prepare(g, v.bcf, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
   if (on(s, Package::SIP1)) sip1_read_prepare(s.SIP, s.SOLVER, v.sip.ITERPARM, B.IUNIT(Package::SIP1), s.LISTUNIT);
+  if (on(s, Package::SOR1)) sor1_read_prepare(s.SOR, s.SOLVER, B.IUNIT(Package::SOR1), s.LISTUNIT);
 }
 
-void start_period(RunState& s) {
+void start_period(RunState& s, RunArrays& v) {
   Clock& c = s.clock;
+  const BasicState& B = s.BAS;
+  const GridArrays& g = v.grid;
   bas1_stress(c.NSTEPS, c.DELT, c.STEPMULT, c.PERIODTIME, c.PERIODNO, s.BASUNIT, s.LISTUNIT);
   // Stress packages read or reuse their data here, in package order.
+  if (on(s, Package::RCH1)) rch1_read_prepare(s.RCH, v.rch, g.DELR, g.DELC, B.dims, B.IUNIT(Package::RCH1), s.LISTUNIT);
+  if (on(s, Package::EVT1)) evt1_read_prepare(s.EVT, v.evt, g.DELR, g.DELC, B.dims, B.IUNIT(Package::EVT1), s.LISTUNIT);
 }
 
 // One iteration: the equations are formed afresh, then each solver on performs one iteration
@@ -66,10 +74,14 @@ void formulate_and_solve(RunState& s, RunArrays& v, WorkArray& X) {
   bas1_formulate(g.DIAGCOEF, g.RHS);
   if (on(s, Package::BCF1))
     bcf1_formulate(g, v.bcf, s.BCF, c.DELT, {c.ITERNO, c.STEPNO, c.PERIODNO}, dims, s.LISTUNIT);
+  if (on(s, Package::RCH1)) rch1_formulate(s.RCH, v.rch, g.RHS, g.IBOUND, dims);
+  if (on(s, Package::EVT1)) evt1_formulate(s.EVT, v.evt, g.RHS, g.DIAGCOEF, g.IBOUND, g.HEADCUR, dims);
   // The change lists are taken where the shared start indices stand at the solve.
   const SolveNumbers n{c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS};
   if (on(s, Package::SIP1))
     sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, n, dims, s.LISTUNIT);
+  if (on(s, Package::SOR1))
+    sor1_solve(g, v.sor, solver_change_lists(X, s.SOLVER), s.SOR, s.SOLVER, n, dims, s.LISTUNIT);
 }
 
 void budgets(RunState& s, RunArrays& v) {
@@ -77,6 +89,8 @@ void budgets(RunState& s, RunArrays& v) {
   s.budget.BUDNEXT = 1;
   BudgetStep step{s.budget, v.grid.BUFF, s.BAS.dims, c.DELT, c.STEPNO, c.PERIODNO, s.BAS.ICBCFL, s.LISTUNIT};
   if (on(s, Package::BCF1)) bcf1_budget(step, v.grid, v.bcf, s.BCF);
+  if (on(s, Package::RCH1)) rch1_budget(step, s.RCH, v.rch, v.grid.IBOUND);
+  if (on(s, Package::EVT1)) evt1_budget(step, s.EVT, v.evt, v.grid.IBOUND, v.grid.HEADCUR);
 }
 
 void output(RunState& s, RunArrays& v) {
@@ -112,7 +126,7 @@ void kestrun_main(std::int32_t XSIZE) {
 
   const std::int32_t periods = B.NPERIODS;
   for (c.PERIODNO = 1; c.PERIODNO <= periods; ++c.PERIODNO) {
-    start_period(s);
+    start_period(s, v);
     const std::int32_t steps = c.NSTEPS;
     for (c.STEPNO = 1; c.STEPNO <= steps; ++c.STEPNO) {
       bas1_advance(c.DELT, c.STEPMULT, c.SIMTIME, c.PERIODTIME, v.grid.HEADCUR, v.grid.HEADPREV, c.STEPNO, B.dims);

@@ -7,7 +7,10 @@
 #include "basepkg/budget.h"
 #include "bcf/bcf1.h"
 #include "solvers/sip1.h"
+#include "solvers/sor1.h"
 #include "solvers/solver.h"
+#include "stress/evt1.h"
+#include "stress/rch1.h"
 #include "util/work_array.h"
 
 namespace kestrun {
@@ -55,15 +58,21 @@ struct RunState {
   Clock clock;
   BudgetTable budget;
   BcfState BCF;
+  Rch1State RCH;
+  Evt1State EVT;
   SolverShared SOLVER;
   SipState SIP;
+  SorState SOR;
 };
 
 // Views of every array of the run, made once the capacity test has shown that all lie in X.
 struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
+  Rch1Arrays rch;
+  Evt1Arrays evt;
   SipArrays sip;
+  SorArrays sor;
 };
 
 // Runs the model whose files the I/O layer's command-line arguments name, with a work array of

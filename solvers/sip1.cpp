@@ -238,6 +238,17 @@ SipArrays sip1_views(WorkArray& X, const SipState& SIP, const Dims& dims) {
   return a;
 }
 
+void sip1_allot_arrays(Allotment& allot, SipState& SIP, SolverShared& shared, const Dims& dims) {
+  const std::int64_t n = grid_cells(dims);
+  SIP.LFACCOL = allot.take(n);
+  SIP.LFACROW = allot.take(n);
+  SIP.LFACLAY = allot.take(n);
+  SIP.LDELTAH = allot.take(n);
+  solver_allot_change_lists(allot, shared);
+  // A negative count of parameters takes no element, like a negative ITERMAX.
+  SIP.LITERPARM = allot.take(std::max(SIP.NITPARM, std::int32_t{0}));
+}
+
 void sip1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SipState& SIP, SolverShared& shared,
                    const Dims& dims, const std::int32_t& in_unit, const std::int32_t& LISTUNIT) {
   io_write_formatted(LISTUNIT,
@@ -249,14 +260,7 @@ void sip1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SipState& SIP
                      {item(shared.ITERMAX), item(SIP.NITPARM)});
 
   Allotment allot(XNEXT, LISTUNIT);
-  const std::int64_t n = grid_cells(dims);
-  SIP.LFACCOL = allot.take(n);
-  SIP.LFACROW = allot.take(n);
-  SIP.LFACLAY = allot.take(n);
-  SIP.LDELTAH = allot.take(n);
-  solver_allot_change_lists(allot, shared);
-  // A negative count of parameters takes no element, like a negative ITERMAX.
-  SIP.LITERPARM = allot.take(std::max(SIP.NITPARM, std::int32_t{0}));
+  sip1_allot_arrays(allot, SIP, shared, dims);
   allot.report(FMT("(1X,I6,' ELEMENTS IN X ARRAY ARE USED BY SIP')"), XArrayWarning::DimensionedLarger, XSIZE);
 }
 
@@ -384,11 +388,9 @@ void sip1_solve(GridArrays g, SipArrays a, ChangeLists changes, SipState& SIP, S
 }
 
 void sip1_print_changes(ChangeLists changes, std::int32_t ITERNO, const std::int32_t& LISTUNIT) {
-  io_write_formatted(LISTUNIT, FMT("('0','MAXIMUM HEAD CHANGE FOR EACH ITERATION:',/,'0',"
-                                   "5(' HEAD CHANGE LAYER,ROW,COL'),/,1X,132('-'))"));
-  const std::vector<Item> items = solver_change_items(changes, ITERNO);
-  io_write_formatted(LISTUNIT, FMT("((1X,5(G12.4,' (',I3,',',I3,',',I3,')')))"), items);
-  io_write_formatted(LISTUNIT, FMT("('0')"));
+  solver_print_change_table(
+      FMT("('0','MAXIMUM HEAD CHANGE FOR EACH ITERATION:',/,'0',5(' HEAD CHANGE LAYER,ROW,COL'),/,1X,132('-'))"),
+      FMT("((1X,5(G12.4,' (',I3,',',I3,',',I3,')')))"), changes, ITERNO, LISTUNIT);
 }
 
 }  // namespace kestrun

@@ -85,8 +85,8 @@ TEST_F(Driver, PackageOfThisVersionsAbsentEndsTheRunAtItsAllotment) {
       {"  0  0  0 14 15  0  0 18  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
        "PACKAGE RCH1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
       // A negative element is off.
-      {" -1  0  0  0  0  0  0  0  0  0 21  0  0  0  0  0  0  0  0  0  0  0  0  0",
-       "PACKAGE SOR1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
+      {" -1  0  0  0  0  0 17  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+       "PACKAGE GHB1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
