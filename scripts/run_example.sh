@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds kestrun in build/normal (the build tree of scripts/test_all.sh and of the README's build
-# command) and runs the example model of examples/basic in a copy under build/normal/example, so
+# command) and runs the example model of examples/aquifer in a copy under build/normal/example, so
 # the source tree stays as it is. The model's files are copied there and the program runs with
 # the file names of the folder's args file. JOBS sets the number of build jobs (default: the
 # number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
-example=examples/basic
+example=examples/aquifer
 build=build/normal
 command -v cmake >/dev/null 2>&1 && command -v g++ >/dev/null 2>&1 || {
   if [ "$(id -u)" = 0 ]; then apt-get update -qq && apt-get install -y -qq cmake g++; else

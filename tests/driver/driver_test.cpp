@@ -108,7 +108,7 @@ TEST_F(Driver, WorkArrayTooSmallStopsAfterTheAllotment) {
 // in the size of the work array.
 TEST_F(Driver, BothProgramsRunTheExampleModel) {
   // The example's files and its command line, as the example's args file gives them.
-  const std::filesystem::path example = std::filesystem::path(KESTRUN_SOURCE_DIR) / "examples" / "basic";
+  const std::filesystem::path example = std::filesystem::path(KESTRUN_SOURCE_DIR) / "examples" / "aquifer";
   std::string arguments;
   for (const auto& entry : std::filesystem::directory_iterator(example)) {
     std::ifstream in(entry.path(), std::ios::binary);
