@@ -117,6 +117,10 @@ struct OutputCodes {
 void bas1_define(std::int32_t& XNEXT, Title& TITLE, std::int32_t& NPERIODS, std::int32_t& TIMEUNIT,
                  float& SIMTIME, Dims& dims, std::int32_t& NCELLS, const std::int32_t& BASUNIT,
                  const std::int32_t& LISTUNIT, UnitTable& IUNIT);
+// Takes the shared grid arrays from X in their order: BUFF shares RHS unless SEPBUFF is not 0,
+// HEADSTART takes room only when SAVESTART is not 0.
+void bas1_allot_arrays(Allotment& allot, BasicArrays& starts, const Dims& dims, std::int32_t SEPBUFF,
+                       std::int32_t SAVESTART);
 void bas1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BasicArrays& starts,
                    const std::int32_t& BASUNIT, std::int32_t& SAVESTART, const Dims& dims,
                    const std::int32_t& LISTUNIT);

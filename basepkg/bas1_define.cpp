@@ -69,6 +69,24 @@ void bas1_define(std::int32_t& XNEXT, Title& TITLE, std::int32_t& NPERIODS, std:
                                      static_cast<std::uint32_t>(dims.NLAYERS));
 }
 
+void bas1_allot_arrays(Allotment& allot, BasicArrays& starts, const Dims& dims, std::int32_t SEPBUFF,
+                       std::int32_t SAVESTART) {
+  const std::int64_t n = elements_of(dims.NCOLS, dims.NROWS, dims.NLAYERS);
+  starts.LHEADCUR = allot.take(elements_of(2, n));
+  starts.LHEADPREV = allot.take(n);
+  starts.LIBOUND = allot.take(n);
+  starts.LCONDROW = allot.take(n);
+  starts.LCONDCOL = allot.take(n);
+  starts.LCONDVERT = allot.take(elements_of(dims.NCOLS, dims.NROWS, dims.NLAYERS - 1));
+  starts.LDIAGCOEF = allot.take(n);
+  starts.LRHS = allot.take(n);
+  starts.LDELR = allot.take(dims.NCOLS);
+  starts.LDELC = allot.take(dims.NROWS);
+  starts.LIOFLG = allot.take(elements_of(4, dims.NLAYERS));
+  starts.LBUFF = SEPBUFF != 0 ? allot.take(n) : starts.LRHS;
+  starts.LHEADSTART = allot.take(SAVESTART != 0 ? n : 0);
+}
+
 void bas1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BasicArrays& starts,
                    const std::int32_t& BASUNIT, std::int32_t& SAVESTART, const Dims& dims,
                    const std::int32_t& LISTUNIT) {
@@ -88,20 +106,7 @@ void bas1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BasicArrays& 
     io_abort(LISTUNIT, "NLAYERS, NROWS AND NCOLS MUST EACH BE AT LEAST 1");
 
   Allotment allot(XNEXT, LISTUNIT);
-  const std::int64_t n = elements_of(dims.NCOLS, dims.NROWS, dims.NLAYERS);
-  starts.LHEADCUR = allot.take(elements_of(2, n));
-  starts.LHEADPREV = allot.take(n);
-  starts.LIBOUND = allot.take(n);
-  starts.LCONDROW = allot.take(n);
-  starts.LCONDCOL = allot.take(n);
-  starts.LCONDVERT = allot.take(elements_of(dims.NCOLS, dims.NROWS, dims.NLAYERS - 1));
-  starts.LDIAGCOEF = allot.take(n);
-  starts.LRHS = allot.take(n);
-  starts.LDELR = allot.take(dims.NCOLS);
-  starts.LDELC = allot.take(dims.NROWS);
-  starts.LIOFLG = allot.take(elements_of(4, dims.NLAYERS));
-  starts.LBUFF = SEPBUFF != 0 ? allot.take(n) : starts.LRHS;
-  starts.LHEADSTART = allot.take(SAVESTART != 0 ? n : 0);
+  bas1_allot_arrays(allot, starts, dims, SEPBUFF, SAVESTART);
   allot.report(FMT("(1X,I6,' ELEMENTS IN X ARRAY ARE USED BY BAS')"), XArrayWarning::DimensionedLarger, XSIZE);
 }
 

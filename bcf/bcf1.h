@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "basepkg/allot.h"
 #include "basepkg/bas1.h"
 #include "basepkg/budget.h"
 #include "util/work_array.h"
@@ -52,6 +53,9 @@ BcfArrays bcf1_views(WorkArray& X, const BcfState& BCF, const Dims& dims);
 // Allotment: banner, options, the layer-type table and the package's arrays in X.
 void bcf1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BcfState& BCF, const std::int32_t& in_unit,
                    const Dims& dims, const std::int32_t& LISTUNIT);
+
+// Takes the package's arrays from X in their order, by the layer counts of BCF.
+void bcf1_allot_arrays(Allotment& allot, BcfState& BCF, const Dims& dims);
 
 // Reads the arrays, then prepares the cells and the conductances.
 void bcf1_read_prepare(GridArrays g, BcfArrays a, const BcfState& BCF, const std::int32_t& in_unit, const Dims& dims,

@@ -91,16 +91,20 @@ void bcf1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, BcfState& BCF
     if (has_top(type)) ++BCF.NTOPLAYERS;
   }
 
+  Allotment allot(XNEXT, LISTUNIT);
+  bcf1_allot_arrays(allot, BCF, dims);
+  allot.report(FMT("(1X,I6,' ELEMENTS IN X ARRAY ARE USED BY BCF')"), XArrayWarning::DimensionedLarger, XSIZE);
+}
+
+void bcf1_allot_arrays(Allotment& allot, BcfState& BCF, const Dims& dims) {
   // A steady-state run has no storage arrays: their start indices stand at XNEXT, as LANISO's.
   const BcfCounts n = counts(BCF, dims);
-  Allotment allot(XNEXT, LISTUNIT);
   BCF.LSTORPRI = allot.take(n.storpri);
   BCF.LSTORSEC = allot.take(n.storsec);
   BCF.LANISO = allot.take(n.aniso);
   BCF.LBOTTOM = allot.take(n.bottom);
   BCF.LHYDCOND = allot.take(n.bottom);
   BCF.LTOP = allot.take(n.top);
-  allot.report(FMT("(1X,I6,' ELEMENTS IN X ARRAY ARE USED BY BCF')"), XArrayWarning::DimensionedLarger, XSIZE);
 }
 
 void bcf1_read_prepare(GridArrays g, BcfArrays a, const BcfState& BCF, const std::int32_t& in_unit, const Dims& dims,

@@ -52,6 +52,10 @@ bool console_read_line(std::string& line) {
   while ((c = std::getc(s.console.in)) != EOF) {
     any = true;
     if (c == '\n') break;
+    if (line.size() == kMaxRecordLength) {
+      std::string().swap(line);
+      throw EditError{kRecordTooLong};
+    }
     line.push_back(static_cast<char>(c));
   }
   if (c == EOF && std::ferror(s.console.in)) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,17 +12,46 @@
 
 namespace kestrun {
 
-int FileChannel::open(const std::string& path, bool create, std::size_t capacity) {
+FileIdentity identify_file(const std::string& path) {
+  FileIdentity id;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.known = true;
+  }
+  return id;
+}
+
+int FileChannel::open(const std::string& path, bool for_writing, std::size_t capacity) {
+  struct stat st;
+  int flags = O_RDWR | (for_writing ? O_CREAT : 0);
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // A pipe held open for writing by its own reader never ends: what is not a regular file is
+    // opened only the way the statement uses it.
+    if (!S_ISREG(st.st_mode)) flags = for_writing ? O_WRONLY : O_RDONLY;
+  }
+  return take(path, flags, capacity);
+}
+
+int FileChannel::open_device(const std::string& path, std::size_t capacity) {
+  return take(path, O_RDWR, capacity);
+}
+
+int FileChannel::take(const std::string& path, int flags, std::size_t capacity) {
   release();
-  int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   struct stat st;
   fd_ = fd;
-  regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool known = fstat(fd, &st) == 0;
+  regular_ = known && S_ISREG(st.st_mode);
+  identity_ = FileIdentity{};
+  if (known) identity_ = FileIdentity{st.st_dev, st.st_ino, true};
   capacity_ = capacity;
   out_.reserve(capacity_);
   return 0;
@@ -30,6 +60,7 @@ int FileChannel::open(const std::string& path, bool create, std::size_t capacity
 void FileChannel::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  identity_ = FileIdentity{};
   out_.clear();
   in_.clear();
   in_next_ = 0;
@@ -83,6 +114,13 @@ void FileChannel::cut() {
   if (here < 0 || ::ftruncate(fd_, here) != 0) throw EditError{6421};
 }
 
+void FileChannel::cut_from_start() {
+  to_writing();
+  flush();
+  if (!regular_) return;
+  if (::lseek(fd_, 0, SEEK_SET) != 0 || ::ftruncate(fd_, 0) != 0) throw EditError{6421};
+}
+
 bool FileChannel::fill() {
   to_reading();
   in_.resize(capacity_);
@@ -117,6 +155,20 @@ std::size_t FileChannel::read_bytes(char* into, std::size_t count) {
   return done;
 }
 
+void FileChannel::append_to_record(std::string& record, const char* bytes, std::size_t count) {
+  if (count > kMaxRecordLength - record.size()) {
+    std::string().swap(record);
+    throw EditError{kRecordTooLong};
+  }
+  try {
+    record.append(bytes, count);
+  } catch (const std::bad_alloc&) {
+    // Give the memory back before the run's end reports the failure.
+    std::string().swap(record);
+    throw;
+  }
+}
+
 bool FileChannel::read_record(std::string& record) {
   record.clear();
   if (in_next_ == in_.size() && !fill()) return false;
@@ -127,7 +179,7 @@ bool FileChannel::read_record(std::string& record) {
     std::size_t have = in_.size() - in_next_;
     std::size_t len = 0;
     while (len < have && start[len] != '\r' && start[len] != '\n') ++len;
-    record.append(start, len);
+    append_to_record(record, start, len);
     in_next_ += len;
     if (len < have) {
       ended = true;

@@ -1,9 +1,15 @@
 // The end of the run: the stop, the fatal reports, the closing of every unit, and the run of a
 // whole program with its arithmetic faults turned into a fatal report.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "io/unit_table.h"
@@ -45,6 +51,8 @@ constexpr ErrorMessage kErrorMessages[] = {
     {6501, "end of file"},
     {6508, "record too short for the items read"},
     {6509, "literal text in a format used for reading"},
+    {6510, "record longer than 16777216 characters"},
+    {6701, "not enough memory"},
     {6980, "number missing in format"},
     {6981, "format does not begin with ("},
     {6982, "zero or negative count in format"},
@@ -84,22 +92,15 @@ const char* fault_message(int code) {
 }
 
 // CR LF, "run-time error F" and four digits, ": WORD(", the name, ")", CR LF, "- ", the message,
-// CR LF, on standard error.
+// CR LF, on standard error. Formed without allocating, so that a run out of memory still reports.
 void write_report(int number, std::string_view word, std::string_view name, std::string_view message) {
   IoState& s = io_state();
   std::fflush(s.console.out);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", number);
-  std::string report = "\r\nrun-time error F";
-  report += digits;
-  report += ": ";
-  report += word;
-  report += '(';
-  report += name;
-  report += ")\r\n- ";
-  report += message;
-  report += "\r\n";
-  console_put(s.console.err, report);
+  char report[64 + 2 * kMaxFileName + 128];
+  int length = std::snprintf(report, sizeof report, "\r\nrun-time error F%04d: %.*s(%.*s)\r\n- %.*s\r\n", number,
+                             static_cast<int>(word.size()), word.data(), static_cast<int>(name.size()), name.data(),
+                             static_cast<int>(message.size()), message.data());
+  if (length > 0) console_put(s.console.err, std::string_view(report, std::min<std::size_t>(length, sizeof report - 1)));
   std::fflush(s.console.err);
 }
 
@@ -159,7 +160,8 @@ void io_stop() {
 
 void io_abort(std::int32_t listunit, std::string_view message) {
   io_write_formatted(listunit, FMT("(1X,A)"), {chars(message.data(), static_cast<std::int32_t>(message.size()))});
-  console_put(io_state().console.err, std::string(message) + "\r\n");
+  console_put(io_state().console.err, message);
+  console_put(io_state().console.err, "\r\n");
   close_units();
   throw RunEnd{1};
 }
@@ -174,7 +176,9 @@ extern "C" void on_arithmetic_fault(int, siginfo_t* info, void*) {
   siglongjmp(*fault_jump, 1);
 }
 
-// Puts back the floating-point environment and the SIGFPE handling found at the start.
+// Puts back the floating-point environment and the SIGFPE and SIGXFSZ handling found at the
+// start. While the run goes on, a write beyond the file-size limit does not kill the process: it
+// fails, and the run ends with the disk-full report like any full disk.
 class FaultHandling {
  public:
   explicit FaultHandling(sigjmp_buf& jump) : outer_jump_(fault_jump) {
@@ -184,11 +188,16 @@ class FaultHandling {
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, &previous_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_file_size_);
     fault_jump = &jump;
   }
   ~FaultHandling() {
     fesetenv(&saved_env_);
     sigaction(SIGFPE, &previous_, nullptr);
+    sigaction(SIGXFSZ, &previous_file_size_, nullptr);
     fault_jump = outer_jump_;
   }
   FaultHandling(const FaultHandling&) = delete;
@@ -198,16 +207,34 @@ class FaultHandling {
  private:
   std::fenv_t saved_env_;
   struct sigaction previous_ {};
+  struct sigaction previous_file_size_ {};
   sigjmp_buf* outer_jump_;
 };
+
+// Standard input, output and error open, on the null device where one was closed when the
+// process started: else the first file bound would take the descriptor and receive the console's
+// output (the prompt, the stop, the fatal reports) among its records.
+void open_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 }  // namespace
 
 // Real division by zero, invalid operations and overflow trap, and so does an integer division by
 // zero; the trap jumps back here, where the run ends with the report
 // "run-time error F6700: ARITH()" and a message naming the fault, every unit closed, status 1.
-// A program that returns without ending its run has its units closed and status 0.
+// A program that returns without ending its run has its units closed and status 0. An allocation
+// that fails outside a statement ends the run with "run-time error F6701: MEMORY()", every unit
+// closed, status 1.
 int io_run_program(std::vector<std::string> arguments, void (*program)(), Console console) {
+  open_standard_descriptors();
   io_start(std::move(arguments), console);
   sigjmp_buf jump;
   FaultHandling handling(jump);
@@ -226,6 +253,11 @@ int io_run_program(std::vector<std::string> arguments, void (*program)(), Consol
   } catch (const RunEnd& end) {
     handling.traps_off();
     return end.status;
+  } catch (const std::bad_alloc&) {
+    handling.traps_off();
+    write_report(kOutOfMemory, "MEMORY", "", message_for(kOutOfMemory));
+    close_units();
+    return 1;
   }
 }
 

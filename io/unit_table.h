@@ -91,8 +91,12 @@ bool console_read_line(std::string& line);
 
 // Fatal report with the statement word and name given: report, close all, RunEnd{1}.
 [[noreturn]] void fatal_report(int number, std::string_view word, std::string_view name);
-// The name a report shows for a unit: "CON" for the console, else the bound name.
-std::string report_name(std::int32_t unit);
+// The name a report shows for a unit: "CON" for the console, else the bound name (valid until
+// the units are closed).
+std::string_view report_name(std::int32_t unit);
+
+// An allocation that failed: the run ends with this report, in a statement naming its file.
+inline constexpr int kOutOfMemory = 6701;
 
 // Unformatted framing (unformatted.cpp).
 void frame_write_record(FileChannel& file, std::span<const Item> items);

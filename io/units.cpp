@@ -28,7 +28,19 @@
 //   end of the file (the first write cut it there): the read ends the run with F6501.
 // - The same-file test keys a disk file by its absolute path with "." and ".." resolved, letter
 //   case ignored, and a device by its name (AUX and LINE being COM1, LPT1 being PRN); NUL is never
-//   a clash. Two units on CON are therefore refused like two units on one file.
+//   a clash. Two units on CON are therefore refused like two units on one file. A name that
+//   reaches a file already bound by another way (a symbolic or hard link, a second path) is the
+//   same file too: the files themselves are compared by device and inode where the name exists.
+// - A regular file is opened for reading and writing; a pipe, a FIFO, a terminal or a device
+//   named by its path only for the use of the statement that binds it, so that the end of a pipe
+//   is met. Such a unit cannot be used the other way: a write after a read is refused (F6421), a
+//   read after a write fails (F6500).
+// - The first write on an unformatted unit empties the file, also when the unit was read before
+//   (starting heads read from the unit that saves the heads): the save file replaces the file
+//   read, whole, with its file mark at the start. A formatted unit is cut where the reading
+//   stopped.
+// - A formatted record longer than 16,777,216 characters ends the run with F6510; an allocation
+//   that fails within a statement ends it with F6701 naming the statement and its file.
 // - Standard input ending while the prompt waits for a name ends the run with F6501 on "CON"
 //   (a prompt that can never be answered would otherwise repeat for ever).
 // - An open refused for a reason other than those the report names (a missing directory is
@@ -39,6 +51,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 
 #include "io/trap_hold.h"
 #include "io/unit_table.h"
@@ -67,10 +80,10 @@ Unit* find_unit(std::int32_t unit) {
   return nullptr;
 }
 
-std::string report_name(std::int32_t unit) {
+std::string_view report_name(std::int32_t unit) {
   if (is_console_unit(unit)) return "CON";
   Unit* u = find_unit(unit);
-  return u ? u->name : std::string();
+  return u ? std::string_view(u->name) : std::string_view();
 }
 
 namespace {
@@ -187,15 +200,21 @@ Unit* io_bind_unit(std::int32_t unit, Direction direction, UnitKind kind) {
   if (!entry->key.empty())
     for (auto& other : s.units)
       if (other->key == entry->key) fatal_report(6413, "OPEN", entry->name);
+  if (entry->device == Device::None) {
+    FileIdentity identity = identify_file(entry->name);
+    for (auto& other : s.units)
+      if (other->device == Device::None && identity.same_as(other->file.identity()))
+        fatal_report(6413, "OPEN", entry->name);
+  }
 
   bool stream_device = entry->device == Device::Console || entry->device == Device::Printer ||
                        entry->device == Device::ErrorStream;
   if (stream_device && kind == UnitKind::Unformatted) fatal_report(6202, "OPEN", entry->name);
 
   if (!stream_device) {
-    bool device = entry->device == Device::Null;
-    int error = entry->file.open(device ? "/dev/null" : entry->name, direction == Direction::Write,
-                                 device ? kDeviceBufferSize : kFileBufferSize);
+    int error = entry->device == Device::Null
+                    ? entry->file.open_device("/dev/null", kDeviceBufferSize)
+                    : entry->file.open(entry->name, direction == Direction::Write, kFileBufferSize);
     if (error != 0) fatal_report(open_failure_number(error), "OPEN", entry->name);
   }
   if (s.units.size() >= kMaxFileUnits) {
@@ -221,10 +240,14 @@ Unit* resolve_unit(std::int32_t unit, Direction direction, UnitKind kind) {
 void begin_write(Unit& unit) {
   if (unit.written) return;
   unit.written = true;
-  if (unit.file.is_open()) unit.file.cut();
   if (unit.kind == UnitKind::Unformatted) {
+    // The file mark belongs at the start of the file: a save on a unit that was read replaces
+    // the file whole.
+    unit.file.cut_from_start();
     unit.file.put(kFileMark);
     unit.at_start = false;
+  } else if (unit.file.is_open()) {
+    unit.file.cut();
   }
 }
 
@@ -333,6 +356,8 @@ void io_write_formatted(std::int32_t unit, const Format& format, std::span<const
     }
   } catch (const EditError& e) {
     io_fatal(e.number, Statement::Write, unit);
+  } catch (const std::bad_alloc&) {
+    io_fatal(kOutOfMemory, Statement::Write, unit);
   }
 }
 
@@ -350,6 +375,8 @@ void io_read_formatted(std::int32_t unit, const Format& format, std::span<const 
     format_read(format, items, source);
   } catch (const EditError& e) {
     io_fatal(e.number, Statement::Read, unit);
+  } catch (const std::bad_alloc&) {
+    io_fatal(kOutOfMemory, Statement::Read, unit);
   }
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds kestrun twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test under both builds. Installs the build tools first when they are missing.
+# Builds kestrun twice, in build/normal (the tree of scripts/run_example.sh and of the README's
+# build command) and in build/sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), and runs
+# every test under both builds. Installs the build tools first when they are missing. JOBS sets
+# the number of build and test jobs (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +18,7 @@ if [ ${#need[@]} -gt 0 ]; then
   fi
 fi
 
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 for config in normal sanitize; do
   dir=build/$config
   if [ $config = sanitize ]; then

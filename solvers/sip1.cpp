@@ -238,6 +238,17 @@ SipArrays sip1_views(WorkArray& X, const SipState& SIP, const Dims& dims) {
   return a;
 }
 
+void sip1_allot_arrays(Allotment& allot, SipState& SIP, SolverShared& shared, const Dims& dims) {
+  const std::int64_t n = grid_cells(dims);
+  SIP.LFACCOL = allot.take(n);
+  SIP.LFACROW = allot.take(n);
+  SIP.LFACLAY = allot.take(n);
+  SIP.LDELTAH = allot.take(n);
+  solver_allot_change_lists(allot, shared);
+  // A negative count of parameters takes no element, like a negative ITERMAX.
+  SIP.LITERPARM = allot.take(std::max(SIP.NITPARM, std::int32_t{0}));
+}
+
 void sip1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SipState& SIP, SolverShared& shared,
                    const Dims& dims, const std::int32_t& in_unit, const std::int32_t& LISTUNIT) {
   io_write_formatted(LISTUNIT,
@@ -249,14 +260,7 @@ void sip1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SipState& SIP
                      {item(shared.ITERMAX), item(SIP.NITPARM)});
 
   Allotment allot(XNEXT, LISTUNIT);
-  const std::int64_t n = grid_cells(dims);
-  SIP.LFACCOL = allot.take(n);
-  SIP.LFACROW = allot.take(n);
-  SIP.LFACLAY = allot.take(n);
-  SIP.LDELTAH = allot.take(n);
-  solver_allot_change_lists(allot, shared);
-  // A negative count of parameters takes no element, like a negative ITERMAX.
-  SIP.LITERPARM = allot.take(std::max(SIP.NITPARM, std::int32_t{0}));
+  sip1_allot_arrays(allot, SIP, shared, dims);
   allot.report(FMT("(1X,I6,' ELEMENTS IN X ARRAY ARE USED BY SIP')"), XArrayWarning::DimensionedLarger, XSIZE);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "basepkg/allot.h"
 #include "basepkg/bas1.h"
 #include "solvers/solver.h"
 #include "util/work_array.h"
@@ -35,6 +36,8 @@ struct SipArrays {
 
 SipArrays sip1_views(WorkArray& X, const SipState& SIP, const Dims& dims);
 
+// Takes SIP1's arrays and the change lists from X in their order, by ITERMAX and NITPARM.
+void sip1_allot_arrays(Allotment& allot, SipState& SIP, SolverShared& shared, const Dims& dims);
 void sip1_allocate(std::int32_t& XNEXT, const std::int32_t& XSIZE, SipState& SIP, SolverShared& shared,
                    const Dims& dims, const std::int32_t& in_unit, const std::int32_t& LISTUNIT);
 void sip1_read_prepare(SipState& SIP, SolverShared& shared, RealView ITERPARM, const std::int32_t& in_unit,

@@ -35,34 +35,11 @@ struct Model {
       if (types[k] == 1 || types[k] == 3) ++BCF.NBOTLAYERS;
       if (types[k] == 2 || types[k] == 3) ++BCF.NTOPLAYERS;
     }
-    const std::int64_t n = grid_cells(d), per = static_cast<std::int64_t>(d.NCOLS) * d.NROWS;
-    std::int32_t next = 1;
-    auto take = [&](std::int64_t count) {
-      const std::int32_t start = next;
-      next += static_cast<std::int32_t>(count);
-      return start;
-    };
+    std::int32_t XNEXT = 1;
+    Allotment allot(XNEXT, 4);
     BasicArrays s;
-    s.LHEADCUR = take(2 * n);
-    s.LHEADPREV = take(n);
-    s.LIBOUND = take(n);
-    s.LCONDROW = take(n);
-    s.LCONDCOL = take(n);
-    s.LCONDVERT = take(per * (d.NLAYERS - 1));
-    s.LDIAGCOEF = take(n);
-    s.LRHS = take(n);
-    s.LDELR = take(d.NCOLS);
-    s.LDELC = take(d.NROWS);
-    s.LIOFLG = take(4 * d.NLAYERS);
-    s.LBUFF = take(n);
-    s.LHEADSTART = next;
-    const bool transient = steady == 0;
-    BCF.LSTORPRI = take(transient ? n : 0);
-    BCF.LSTORSEC = take(transient ? per * BCF.NTOPLAYERS : 0);
-    BCF.LANISO = take(d.NLAYERS);
-    BCF.LBOTTOM = take(per * BCF.NBOTLAYERS);
-    BCF.LHYDCOND = take(per * BCF.NBOTLAYERS);
-    BCF.LTOP = take(per * BCF.NTOPLAYERS);
+    bas1_allot_arrays(allot, s, d, 1, 0);
+    bcf1_allot_arrays(allot, BCF, d);
     g = bas1_views(X, s, d, 0);
     a = bcf1_views(X, BCF, d);
     g.IBOUND.fill(1);

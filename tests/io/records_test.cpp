@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,21 @@ void edit_extremes() {
   double big = 1.0e300;
   io_write_formatted(4, FMT("(1X,F20.2,E12.4)"), {item(big), item(big)});
   io_read_formatted(1, FMT("(F10.0)"), {item(read_value)});
+}
+
+void out_of_memory_after_a_line() {
+  io_write_formatted(4, FMT("(A)"), {chars(" BEFORE", 7)});
+  io_write_unformatted(30, {item(read_value)});
+  throw std::bad_alloc();
+}
+
+TEST(RunProgram, AnAllocationThatFailsEndsTheRunWithAReportAfterClosingEveryUnit) {
+  ScratchDir dir;
+  test_support::ScratchConsole console;
+  EXPECT_EQ(io_run_program({dir / "list.lst", dir / "save.dat"}, out_of_memory_after_a_line, console.console()), 1);
+  EXPECT_EQ(console.err(), "\r\nrun-time error F6701: MEMORY()\r\n- not enough memory\r\n");
+  EXPECT_EQ(read_file(dir / "list.lst"), " BEFORE\r\n");
+  EXPECT_EQ(read_file(dir / "save.dat"), std::string("\x4B\x04\0\0\0\0\x04\x82", 8));
 }
 
 int previous_signal_seen = 0;

@@ -1,6 +1,7 @@
 // Binding of units to files, the prompt, devices, the kind rule and the end of the run, shown
 // through iotool run as a separate process.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -176,6 +177,67 @@ TEST_F(UnitsTest, OpenRefusals) {
     ToolRun run = run_iotool(dir.path(), c.arguments, "w 4  L;" + c.ops);
     EXPECT_EQ(run.status, 1) << c.arguments.back();
     EXPECT_EQ(run.err, c.error) << c.arguments.back();
+  }
+}
+
+TEST_F(UnitsTest, ANameThatReachesABoundFileIsTheSameFile) {
+  const std::string input = "X\r\nY\r\n";
+  write_file(dir / "in.dat", input);
+  ::mkdir((dir / "sub").c_str(), 0755);
+  ASSERT_EQ(::symlink("in.dat", (dir / "sym.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("sym.dat", (dir / "sym2.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("../in.dat", (dir / "sub/up.dat").c_str()), 0);
+  ASSERT_EQ(::link((dir / "in.dat").c_str(), (dir / "hard.dat").c_str()), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string ops;
+    std::string clash;  // the name the report shows
+  };
+  const Case cases[] = {
+      // A second unit on the input, formatted or unformatted: refused before anything is written.
+      {{"list.lst", "in.dat", "sym.dat"}, "r 1 4;w 2  OVER", "sym.dat"},
+      {{"list.lst", "in.dat", "sym2.dat"}, "r 1 4;w 2  OVER", "sym2.dat"},
+      {{"list.lst", "in.dat", "sub/up.dat"}, "r 1 4;w 2  OVER", "sub/up.dat"},
+      {{"list.lst", "in.dat", "hard.dat"}, "r 1 4;u 30 2", "hard.dat"},
+      {{"list.lst", "sym.dat", "in.dat"}, "r 1 4;r 2 4", "in.dat"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = run_iotool(dir.path(), c.arguments, "w 4  L;" + c.ops);
+    EXPECT_EQ(run.status, 1) << c.clash;
+    EXPECT_EQ(run.err, report("6413", "OPEN", c.clash, "file already bound to another unit")) << c.clash;
+    EXPECT_EQ(file("in.dat"), input) << c.clash;
+    EXPECT_EQ(file("list.lst"), " L\r\nX\r\n") << c.clash;
+  }
+  // A listing named through a link to the input ends the run as the input's own name does.
+  ToolRun by_name = run_iotool(dir.path(), {"in.dat", "in.dat"}, "w 4  L;r 1 4");
+  const std::string after_name = file("in.dat");
+  write_file(dir / "in.dat", input);
+  ToolRun by_link = run_iotool(dir.path(), {"sym.dat", "in.dat"}, "w 4  L;r 1 4");
+  EXPECT_EQ(by_link.status, by_name.status);
+  EXPECT_EQ(by_name.err, report("6413", "OPEN", "in.dat", "file already bound to another unit"));
+  EXPECT_EQ(by_link.err, by_name.err);
+  EXPECT_EQ(file("in.dat"), after_name);
+}
+
+TEST_F(UnitsTest, SaveOnAUnitReadBeforeReplacesTheFileWhole) {
+  // An unformatted file of two records: the integers 1 2 3, then 1 2 3 4.
+  const std::string two_records = std::string("\x4B", 1) + std::string("\x0C\x01\0\0\0\x02\0\0\0\x03\0\0\0\x0C", 14) +
+                                  std::string("\x10\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0\x10\x82", 19);
+  const std::string saved = std::string("\x4B\x08\x01\0\0\0\x02\0\0\0\x08\x82", 12);
+  struct Case {
+    std::string ops;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"v 30 3;u 30 2;s", saved},                  // the first record read, then a save
+      {"v 30 3;v 30 4;u 30 2;s", saved},           // every record read
+      {"v 30 3;u 30 2;u 30 2;s", std::string("\x4B\x08\x01\0\0\0\x02\0\0\0\x08", 11) + saved.substr(1)},
+  };
+  for (const Case& c : cases) {
+    write_file(dir / "heads.dat", two_records);
+    ToolRun run = run_iotool(dir.path(), {"list.lst", "heads.dat"}, "w 4  L;" + c.ops);
+    EXPECT_EQ(run.status, 0) << c.ops;
+    EXPECT_EQ(file("heads.dat"), c.file) << c.ops;
   }
 }
 
