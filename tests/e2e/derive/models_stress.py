@@ -281,6 +281,43 @@ def _():
     return m
 
 
+@model('stress_two_units')
+def _():
+    """Cell-by-cell output on two units and on the listing at once: the flow package and the
+    drains print, the wells and the boundaries save on one unit and the reaches on another.  The
+    units take their file names in the order of their first write (the wells' unit before the
+    reaches'), and the wells' and the boundaries' records share one file."""
+    m = list_grid(('FLOWS PRINTED AND SAVED ON TWO UNITS', 'WELLS AND BOUNDARIES SHARE A UNIT'),
+                  ['wel', 'drn', 'riv', 'ghb'], steady_periods(2), every_step(2),
+                  files={41: 'wells_bounds.cbc', 40: 'reaches.cbc'})
+    m['bcf']['cbc'] = -1
+    m['wel'] = dict(max=2, cbc=41, periods=[LIST_ENTRIES['wel']['saved'], -1])
+    m['drn'] = dict(max=2, cbc=-1, periods=[LIST_ENTRIES['drn']['saved'], -1])
+    m['riv'] = dict(max=2, cbc=40, periods=[LIST_ENTRIES['riv']['saved'], -1])
+    m['ghb'] = dict(max=2, cbc=41, periods=[LIST_ENTRIES['ghb']['saved'], -1])
+    return m
+
+
+@model('riv_maximum_zero')
+def _():
+    """A maximum of 0 takes no element of the work array, and a count of 0 runs."""
+    m = list_grid(('NO ROOM FOR ANY REACH', 'A COUNT OF 0 RUNS'), ['riv'], steady_periods(1), every_step(1))
+    m['riv'] = dict(max=0, cbc=40, periods=[0])
+    return m
+
+
+@model('stress_work_array_too_small')
+def _():
+    """One row of 5000 cells: the basic and flow packages fit in the work array, the recharge
+    arrays cross its end and the evapotranspiration and solver arrays lie beyond it; each of the
+    three prints its warning in its own wording, and the run stops after the last allotment."""
+    m = base(title=('A WORK ARRAY TOO SMALL FOR THE AREAL ARRAYS', ''), nlay=1, nrow=1, ncol=5000,
+             iunit=iunit('rch', 'evt'), bcf=dict(steady=1, cbc=0, laycon=[0]), sip=sip())
+    m['rch'] = dict(opt=1, cbc=0, periods=[])
+    m['evt'] = dict(opt=1, cbc=0, periods=[])
+    return m
+
+
 # ---------------------------------------------------------------------------------------------
 # Input checks that stop the run (status 0).
 def too_many(tag, mx, counts):
