@@ -176,14 +176,18 @@ void RateBudgetPass::book(float RATE) {
     RATEOUT_ = to_real32(static_cast<long double>(RATEOUT_) - RATE);
 }
 
+void RateBudgetPass::subtract_from_outflow(long double term) {
+  RATEOUT_ = to_real32(static_cast<long double>(RATEOUT_) - term);
+}
+
 void RateBudgetPass::save(std::string_view label) {
   if (SAVECBC_ != 1) return;
   util_save_budget(step_.STEPNO, step_.PERIODNO, label, CBCUNIT_, step_.BUFF.values(), step_.dims.NCOLS,
                    step_.dims.NROWS, step_.dims.NLAYERS, step_.LISTUNIT);
 }
 
-void RateBudgetPass::entry(std::string_view name) {
-  budget_entry_from_rates(step_.budget, name, RATEIN_, RATEOUT_, step_.DELT);
+void RateBudgetPass::entry(std::string_view name, InflowVolume inflow) {
+  budget_entry_from_rates(step_.budget, name, RATEIN_, RATEOUT_, step_.DELT, inflow);
 }
 
 }  // namespace kestrun

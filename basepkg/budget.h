@@ -97,10 +97,14 @@ class RateBudgetPass {
   void clear_buff();
   // Adds a rate to the inflow sum (rate > 0) or its magnitude to the outflow sum (rate < 0).
   void book(float RATE);
+  // Takes a term formed in extended precision from the outflow sum as it stands, with no sign
+  // test (a term whose outflow is booked before it is rounded to a rate).
+  void subtract_from_outflow(long double term);
   // Saves BUFF under `label` through the budget saver when the pass saves.
   void save(std::string_view label);
-  // Writes the entry at BUDNEXT from the two sums (volumes grow by rate x DELT).
-  void entry(std::string_view name);
+  // Writes the entry at BUDNEXT from the two sums (volumes grow by rate x DELT; `inflow` says how
+  // the cumulative inflow is kept).
+  void entry(std::string_view name, InflowVolume inflow = InflowVolume::Accumulated);
 
   float RATEIN() const { return RATEIN_; }
   float RATEOUT() const { return RATEOUT_; }

@@ -7,7 +7,14 @@
 #include "basepkg/budget.h"
 #include "bcf/bcf1.h"
 #include "solvers/sip1.h"
+#include "solvers/sor1.h"
 #include "solvers/solver.h"
+#include "stress/drn1.h"
+#include "stress/evt1.h"
+#include "stress/ghb1.h"
+#include "stress/rch1.h"
+#include "stress/riv1.h"
+#include "stress/wel1.h"
 #include "util/work_array.h"
 
 namespace kestrun {
@@ -55,15 +62,29 @@ struct RunState {
   Clock clock;
   BudgetTable budget;
   BcfState BCF;
+  ListState WEL;
+  ListState DRN;
+  Rch1State RCH;
+  Evt1State EVT;
+  ListState RIV;
+  ListState GHB;
   SolverShared SOLVER;
   SipState SIP;
+  SorState SOR;
 };
 
 // Views of every array of the run, made once the capacity test has shown that all lie in X.
 struct RunArrays {
   GridArrays grid;
   BcfArrays bcf;
+  StressList WELLLIST;
+  StressList DRAINLIST;
+  Rch1Arrays rch;
+  Evt1Arrays evt;
+  StressList RIVERLIST;
+  StressList BOUNDLIST;
   SipArrays sip;
+  SorArrays sor;
 };
 
 // Runs the model whose files the I/O layer's command-line arguments name, with a work array of

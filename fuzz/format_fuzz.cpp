@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(value)) continue;
     kestrun::DecimalForm fast = kestrun::decimal_form_real32(value);
     kestrun::DecimalForm general = kestrun::decimal_form(static_cast<double>(value));
-    if (fast.count != general.count || fast.x != general.x ||
-        std::memcmp(fast.digit, general.digit, static_cast<std::size_t>(fast.count)) != 0) {
+    if (fast.digits != general.digits || fast.x != general.x) {
       __builtin_trap();
     }
   }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -43,92 +44,148 @@ int digit_value(char c) {
 // A real field reduced to its significant digits: the value is digits times 10 to the exp10.
 struct RealDigits {
   bool negative = false;
-  char digits[18];  // only the first 18 significant digits count
-  int count = 0;
+  int count = 0;               // significant digits; only the first 18 count
+  std::uint64_t mantissa = 0;  // those digits as an integer (below 10^18)
   long long exp10 = 0;
 };
 
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The usual field: blanks, an optional sign, digits with at most one point and no blank or
+// exponent among them, at most 18 significant digits. Returns false for any other field, which
+// the general scan then reads.
+bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t scale, RealDigits& r) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  while (p < end && is_blank(*p)) ++p;
+  if (p < end && (*p == '+' || *p == '-')) r.negative = *p++ == '-';
+  while (p < end && *p == '0') ++p;
+  const char* first = p;
+  std::uint64_t mantissa = 0;
+  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  long long count = p - first;  // significant digits before the point
+  long long exp10 = -static_cast<long long>(d);
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    if (count == 0) {
+      while (p < end && *p == '0') ++p;  // leading zeros after the point
+      first = p;
+    } else {
+      first = fraction;
+    }
+    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    count += p - first;
+    exp10 = -(p - fraction);  // every place after the point
+  }
+  if (p != end || count > 18) return false;
+  r.count = static_cast<int>(count);
+  r.mantissa = mantissa;
+  r.exp10 = exp10 - scale;
+  return true;
+}
+
+// Reads the field in one pass: the mantissa's digits as an integer, then an exponent introduced
+// by a letter or by a sign alone.
 RealDigits scan_real(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
-  enum class Part { Mantissa, ExponentStart, ExponentDigits } part = Part::Mantissa;
   RealDigits r;
-  bool seen = false;          // a character that is not a blank has been met
-  bool any_digit = false;     // a digit of the mantissa
+  if (scan_plain_real(field, d, scale, r)) return r;
+  r = RealDigits{};
+  int count = 0;
+  std::uint64_t mantissa = 0;
+  long long exp10 = 0;
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  // Blanks before the first character that is not a blank are ignored in either mode.
+  while (p < end && is_blank(*p)) ++p;
+  if (p < end && (*p == '+' || *p == '-')) r.negative = *p++ == '-';
+  bool any_digit = false;  // a digit of the mantissa
   bool point = false;
-  bool exponent = false;
-  bool exponent_negative = false;
-  bool exponent_digit = false;
-  bool after_letter = false;  // right after the exponent letter, where BZ blanks are ignored
-  long long exponent_value = 0;
-  for (char c : field) {
+  for (; p < end; ++p) {
+    char c = *p;
     if (is_blank(c)) {
-      if (!blank_zero || !seen || after_letter) continue;
+      if (!blank_zero) continue;
       c = '0';
     }
-    switch (part) {
-      case Part::Mantissa:
-        if (!seen && (c == '+' || c == '-')) {
-          seen = true;
-          r.negative = c == '-';
-          continue;
-        }
-        seen = true;
-        if (c >= '0' && c <= '9') {
-          any_digit = true;
-          if (r.count == 0 && c == '0') {
-            if (point) --r.exp10;  // a leading zero after the point
-          } else if (r.count < 18) {
-            r.digits[r.count++] = c;
-            if (point) --r.exp10;
-          } else if (!point) {
-            ++r.exp10;  // a digit beyond the 18th before the point still counts as a place
-          }
-        } else if (c == '.') {
-          if (point) throw EditError{any_digit ? kRealBadCharacter : kRealSecondPoint};
-          point = true;
-        } else if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-          if (!any_digit && !point) throw EditError{kRealBadCharacter};
-          exponent = true;
-          after_letter = true;
-          part = Part::ExponentStart;
-        } else if (c == '+' || c == '-') {
-          if (!any_digit && !point) throw EditError{kRealBadCharacter};
-          exponent = true;
-          exponent_negative = c == '-';
-          part = Part::ExponentDigits;
-        } else {
-          throw EditError{kRealBadCharacter};
-        }
-        break;
-      case Part::ExponentStart:
-        after_letter = false;
-        part = Part::ExponentDigits;
-        if (c == '+' || c == '-') {
-          exponent_negative = c == '-';
-          break;
-        }
-        [[fallthrough]];
-      case Part::ExponentDigits:
-        if (c < '0' || c > '9') throw EditError{kRealBadCharacter};
-        exponent_digit = true;
-        exponent_value = std::min(exponent_value * 10 + (c - '0'), 1000000LL);
-        break;
+    if (c >= '0' && c <= '9') {
+      any_digit = true;
+      if (count == 0 && c == '0') {
+        if (point) --exp10;  // a leading zero after the point
+      } else if (count < 18) {
+        ++count;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point) --exp10;
+      } else if (!point) {
+        ++exp10;  // a digit beyond the 18th before the point still counts as a place
+      }
+    } else if (c == '.') {
+      if (point) throw EditError{any_digit ? kRealBadCharacter : kRealSecondPoint};
+      point = true;
+    } else {
+      break;
     }
   }
-  if (exponent && !exponent_digit) throw EditError{kRealBadCharacter};
-  if (!point) r.exp10 -= d;
-  if (exponent) {
-    r.exp10 += exponent_negative ? -exponent_value : exponent_value;
-  } else {
-    r.exp10 -= scale;
+  if (!point) exp10 -= d;
+  r.count = count;
+  r.mantissa = mantissa;
+  if (p == end) {
+    r.exp10 = exp10 - scale;
+    return r;
   }
+  // The exponent: a letter and an optional sign, or a sign alone, then digits. Blanks right after
+  // the letter are ignored in either mode.
+  if (!any_digit && !point) throw EditError{kRealBadCharacter};
+  char c = *p++;
+  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    while (p < end && is_blank(*p)) ++p;
+    if (p < end && (*p == '+' || *p == '-')) c = *p++;
+  } else if (c != '+' && c != '-') {
+    throw EditError{kRealBadCharacter};
+  }
+  bool exponent_negative = c == '-';
+  bool exponent_digit = false;
+  long long exponent_value = 0;
+  for (; p < end; ++p) {
+    char e = *p;
+    if (is_blank(e)) {
+      if (!blank_zero) continue;
+      e = '0';
+    }
+    if (e < '0' || e > '9') throw EditError{kRealBadCharacter};
+    exponent_digit = true;
+    exponent_value = std::min(exponent_value * 10 + (e - '0'), 1000000LL);
+  }
+  if (!exponent_digit) throw EditError{kRealBadCharacter};
+  r.exp10 = exp10 + (exponent_negative ? -exponent_value : exponent_value);
   return r;
 }
 
+// Powers of ten that are exact in a float (up to 10^10) and in a double (up to 10^22).
+constexpr float kFloatTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kDoubleTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The value nearest to the digits for T (float or double). A magnitude above T's largest finite
 // value is an error; one too small for T becomes the nearest value of T, zero included.
+//
+// Where the digits as an integer and the power of ten are both exact in T, one multiplication or
+// division gives the nearest value, as the machine rounds every operation to nearest (the digits
+// of an ordinary field, up to 7 of them for a 32-bit value); other fields go through the general
+// conversion of the standard library.
 template <class T>
 T convert_real(const RealDigits& r) {
   if (r.count == 0) return T(0);
+  constexpr bool single = std::is_same_v<T, float>;
+  constexpr std::uint64_t kExactMantissa = single ? (1u << 24) : (1ull << 53);
+  constexpr long long kExactPower = single ? 10 : 22;
+  if (r.mantissa <= kExactMantissa && r.exp10 >= -kExactPower && r.exp10 <= kExactPower) {
+    std::size_t power = static_cast<std::size_t>(r.exp10 < 0 ? -r.exp10 : r.exp10);
+    T tens;
+    if constexpr (single) tens = kFloatTens[power];
+    else tens = kDoubleTens[power];
+    T value = static_cast<T>(r.mantissa);
+    value = r.exp10 < 0 ? value / tens : value * tens;
+    return r.negative ? -value : value;
+  }
   T zero = r.negative ? -T(0) : T(0);
   long long order = r.count + r.exp10;  // the value lies in [10^(order-1), 10^order)
   if (order > 400) throw EditError{kRealOutOfRange};
@@ -136,7 +193,7 @@ T convert_real(const RealDigits& r) {
   char text[48];
   char* p = text;
   if (r.negative) *p++ = '-';
-  p = std::copy(r.digits, r.digits + r.count, p);
+  p = std::to_chars(p, text + sizeof text - 24, r.mantissa).ptr;  // at most 18 digits
   *p++ = 'e';
   p = std::to_chars(p, text + sizeof text, r.exp10).ptr;
   T value;
@@ -187,6 +244,23 @@ std::string_view take_chars_field(std::string_view record, std::size_t& pos, std
 
 std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
   constexpr std::uint64_t kLimit = 2147483648u;  // the smallest magnitude that does not fit
+  {
+    // The usual field: blanks, an optional sign and at most 10 decimal digits, read by a plain
+    // loop; any other field is read by the general loop below.
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p < end && *p == ' ') ++p;
+    bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* first = p;
+    std::uint64_t magnitude = 0;
+    while (p < end && is_digit(*p)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    if (p == end && p - first <= 10) {
+      if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
+      auto value = static_cast<std::int32_t>(magnitude);
+      return negative ? -value : value;
+    }
+  }
   bool seen = false;
   bool negative = false;
   bool based = false;

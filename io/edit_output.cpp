@@ -1,10 +1,11 @@
 // Output editing of integers, reals and characters.
 //
-// Reals are edited from their decimal form: the magnitude as a string of at most 16 significant
-// digits d1 d2 ... with a decimal exponent x, the value being 0.d1d2... times 10 to the x. The
-// string is cut to the number of digits the descriptor keeps and rounded half up on the first
-// digit cut off; digit places beyond the string (or beyond 7 digits for a 32-bit value) print as
-// zeros.
+// Reals are edited from their decimal form: the magnitude as a string of 16 significant digits
+// d1 d2 ... d16 with a decimal exponent x, the value being 0.d1d2... times 10 to the x. The string
+// is cut to the number of digits the descriptor keeps and rounded half up on the first digit cut
+// off; digit places beyond the string (or beyond 7 digits for a 32-bit value) print as zeros. The
+// digit string is held as an integer, so cutting and rounding it is one division, and only the
+// digits kept are turned into characters.
 //
 // Choices of this implementation for what the system's own formats never meet:
 // - SP puts a plus sign before positive integers and zero, and before positive reals that show a
@@ -18,8 +19,8 @@
 #include "io/edit_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "io/format_decimal.h"
 
@@ -27,37 +28,154 @@ namespace kestrun {
 
 namespace {
 
-// Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
-// implied leading zero when keep < 0). Returns true on a carry through all nines, which leaves
-// the string "1" with x one larger.
-bool round_digits(DecimalForm& f, long keep) {
-  if (keep >= f.count) return false;
-  if (keep < 0) {
-    f.count = 0;
-    return false;
+constexpr auto kPowersOfTen = [] {
+  struct Table {
+    std::uint64_t value[17];
+  } table{};
+  std::uint64_t p = 1;
+  for (int i = 0; i <= 16; ++i) {
+    table.value[i] = p;
+    p *= 10;
   }
-  bool up = f.digit[keep] >= '5';
-  f.count = static_cast<int>(keep);
-  if (up) {
-    int i = f.count - 1;
-    while (i >= 0 && f.digit[i] == '9') --i;
-    if (i < 0) {
-      f.digit[0] = '1';
-      f.count = 1;
-      ++f.x;
-      return true;
-    }
-    ++f.digit[i];
-    f.count = i + 1;
+  return table;
+}();
+
+// "00" "01" ... "99": two digits at a time.
+constexpr auto kDigitPairs = [] {
+  struct Table {
+    char c[200];
+  } table{};
+  for (int i = 0; i < 100; ++i) {
+    table.c[2 * i] = static_cast<char>('0' + i / 10);
+    table.c[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  while (f.count > 0 && f.digit[f.count - 1] == '0') --f.count;
-  return false;
+  return table;
+}();
+
+// The last `count` digits of n as characters at `out`, first digit first.
+template <class Unsigned>
+void digit_chars_of(Unsigned n, int count, char* out) {
+  int i = count;
+  while (i >= 2) {
+    unsigned pair = static_cast<unsigned>(n % 100);
+    n /= 100;
+    i -= 2;
+    std::memcpy(out + i, kDigitPairs.c + 2 * pair, 2);
+  }
+  if (i == 1) out[0] = static_cast<char>('0' + n % 10);
 }
 
-// Digit place j of the string (0 is d1); places outside it are zeros.
-char digit_at(const DecimalForm& f, long j) { return (j >= 0 && j < f.count) ? f.digit[j] : '0'; }
+// The same, in 32-bit arithmetic where the digits fit (every field of a 32-bit value).
+void digit_chars(std::uint64_t n, int count, char* out) {
+  if (n <= 0xffffffffu)
+    digit_chars_of(static_cast<std::uint32_t>(n), count, out);
+  else
+    digit_chars_of(n, count, out);
+}
 
-void asterisks(std::string& out, std::int32_t w) { out.append(static_cast<std::size_t>(w), '*'); }
+// The digit string cut to the digits a field keeps: `count` digits d1... held as the integer
+// `value` (none when the field shows no digit), x being the decimal exponent after rounding.
+struct KeptDigits {
+  std::uint64_t value = 0;
+  long count = 0;
+  int x = 0;
+  bool carried = false;  // the rounding carried through all nines, which made x one larger
+};
+
+// Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
+// implied leading zero when keep < 0). A carry through all nines leaves the string "1" with x one
+// larger.
+KeptDigits round_digits(const DecimalForm& f, long keep) {
+  KeptDigits k;
+  k.x = f.x;
+  if (f.digits == 0 || keep < 0) return k;
+  if (keep >= 16) {
+    k.value = f.digits;
+    k.count = 16;
+    return k;
+  }
+  std::uint64_t unit = kPowersOfTen.value[16 - keep];
+  std::uint64_t kept = f.digits / unit;
+  if (f.digits - kept * unit >= unit / 2) {
+    ++kept;
+    if (kept == kPowersOfTen.value[keep]) {
+      k.value = 1;
+      k.count = 1;
+      ++k.x;
+      k.carried = true;
+      return k;
+    }
+  }
+  if (kept != 0) {
+    k.value = kept;
+    k.count = keep;
+  }
+  return k;
+}
+
+// n copies of c (none when n <= 0). A field's runs of blanks, zeros or asterisks are short: they
+// are written as two overlapping stores of 1, 2, 4 or 8 characters.
+char* fill(char* out, char c, long n) {
+  if (n <= 0) return out;
+  const std::uint64_t eight = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  if (n >= 8) {
+    for (long i = 0; i + 8 < n; i += 8) std::memcpy(out + i, &eight, 8);
+    std::memcpy(out + n - 8, &eight, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, &eight, 4);
+    std::memcpy(out + n - 4, &eight, 4);
+  } else if (n >= 2) {
+    std::memcpy(out, &eight, 2);
+    std::memcpy(out + n - 2, &eight, 2);
+  } else {
+    *out = c;
+  }
+  return out + n;
+}
+
+char* asterisks(char* out, std::int32_t w) { return fill(out, '*', w); }
+
+// The n characters before `end` set to c; returns where they start.
+char* fill_back(char* end, char c, long n) {
+  if (n <= 0) return end;
+  fill(end - n, c, n);
+  return end - n;
+}
+
+// The digit places of a field's number, handed out from the right: first `zeros` zeros (places
+// beyond the digits the value shows), then the kept digits from the last one on, then zeros
+// (places between the point and d1).
+class PlacesFromRight {
+ public:
+  PlacesFromRight(const KeptDigits& k, long zeros) : value_(k.value), count_(k.count), zeros_(k.count ? zeros : 0) {}
+
+  // Writes the next n places so that they end at `end`; returns where they start.
+  char* write(char* end, long n) {
+    long z = std::min(n, zeros_);
+    end = fill_back(end, '0', z);
+    zeros_ -= z;
+    n -= z;
+    if (n > 0 && count_ > 0) {
+      long c = std::min(n, count_);
+      std::uint64_t digits = value_;
+      if (c < count_) {
+        std::uint64_t unit = kPowersOfTen.value[c];
+        digits = value_ % unit;
+        value_ /= unit;
+      }
+      end -= c;
+      digit_chars(digits, static_cast<int>(c), end);
+      count_ -= c;
+      n -= c;
+    }
+    return fill_back(end, '0', n);
+  }
+
+ private:
+  std::uint64_t value_;
+  long count_;
+  long zeros_;
+};
 
 // The sign of a real result: none for a result that shows no non-zero digit.
 char real_sign(bool negative, bool shows_digit, bool plus) {
@@ -66,116 +184,129 @@ char real_sign(bool negative, bool shows_digit, bool plus) {
 }
 
 // The layout of the fixed forms of F and G: sign, integer digits, point, `after` decimals, then
-// `trailing` blanks. `f.x` places the digit string against the point.
-void fixed_layout(std::string& out, const DecimalForm& f, char sign, long after, long trailing, std::int32_t w) {
-  bool zero = f.count == 0;
-  long before = zero ? 0 : std::max(f.x, 0);
+// `trailing` blanks, right-justified in w columns. `k.x` places the digit string against the
+// point. The field is written from its right end.
+char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
+  bool zero = k.count == 0;
+  long before = zero ? 0 : std::max(k.x, 0);
   bool lone_zero = before == 0 && after == 0;  // a result without any digit shows "0."
-  long length = (sign ? 1 : 0) + before + (lone_zero ? 1 : 0) + 1 + after + trailing;
+  long integer_places = before + (lone_zero ? 1 : 0);
+  long length = (sign ? 1 : 0) + integer_places + 1 + after + trailing;
   if (length > w) return asterisks(out, w);
-  out.append(static_cast<std::size_t>(w - length), ' ');
-  if (sign) out.push_back(sign);
-  for (long j = 0; j < before; ++j) out.push_back(digit_at(f, j));
-  if (lone_zero) out.push_back('0');
-  out.push_back('.');
-  long first = zero ? 0 : f.x;
-  for (long i = 0; i < after; ++i) out.push_back(zero ? '0' : digit_at(f, first + i));
-  out.append(static_cast<std::size_t>(trailing), ' ');
+  char* end = fill_back(out + w, ' ', trailing);
+  PlacesFromRight places(k, k.x + after - k.count);
+  end = places.write(end, after);
+  *--end = '.';
+  end = places.write(end, integer_places);
+  if (sign) *--end = sign;
+  fill(out, ' ', end - out);
+  return out + w;
 }
 
-void edit_fixed(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
-                std::int32_t k, bool plus) {
-  if (f.count > 0) f.x += k;
-  round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
-  fixed_layout(out, f, real_sign(negative, f.count > 0, plus), d, 0, w);
+char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
+                 std::int32_t scale, bool plus) {
+  if (f.digits != 0) f.x += scale;
+  KeptDigits k = round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
+  return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), d, 0, w);
 }
 
-void edit_exponent(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
-                   std::int32_t e, std::int32_t k, char letter, bool plus) {
-  long places = k <= 0 ? static_cast<long>(d) + k : static_cast<long>(d) + 1;
-  if (places <= 0 || k > static_cast<long>(d) + 1) return asterisks(out, w);
-  round_digits(f, std::min<long>(places, limit));
-  bool zero = f.count == 0;
+char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+                    std::int32_t e, std::int32_t scale, char letter, bool plus) {
+  long places = scale <= 0 ? static_cast<long>(d) + scale : static_cast<long>(d) + 1;
+  if (places <= 0 || scale > static_cast<long>(d) + 1) return asterisks(out, w);
+  KeptDigits k = round_digits(f, std::min<long>(places, limit));
+  bool zero = k.count == 0;
   char sign = real_sign(negative, !zero, plus);
-  int exponent = zero ? 0 : f.x - k;
+  int exponent = zero ? 0 : k.x - scale;
   unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  int exponent_digits = magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+  int exponent_digits = 1;
+  while (exponent_digits < 10 && magnitude >= kPowersOfTen.value[exponent_digits]) ++exponent_digits;
   bool with_letter = exponent_digits <= e;
   if (!with_letter && !(e == 2 && exponent_digits == 3)) return asterisks(out, w);
   long exponent_length = with_letter ? 2 + static_cast<long>(e) : 4;
-  long before = k > 0 ? k : 0;
-  long length = (sign ? 1 : 0) + before + 1 + (places - before) + (k < 0 ? -static_cast<long>(k) : 0) +
-                exponent_length;
+  long before = scale > 0 ? scale : 0;
+  long leading_zeros = scale < 0 ? -static_cast<long>(scale) : 0;
+  long length = (sign ? 1 : 0) + before + 1 + (places - before) + leading_zeros + exponent_length;
   if (length > w) return asterisks(out, w);
-  out.append(static_cast<std::size_t>(w - length), ' ');
-  if (sign) out.push_back(sign);
-  for (long j = 0; j < before; ++j) out.push_back(digit_at(f, j));
-  out.push_back('.');
-  if (k < 0) out.append(static_cast<std::size_t>(-static_cast<long>(k)), '0');
-  for (long j = before; j < places; ++j) out.push_back(digit_at(f, j));
-  if (with_letter) out.push_back(letter);
-  out.push_back(exponent < 0 ? '-' : '+');
-  long shown = with_letter ? e : 3;
-  char digits[3] = {static_cast<char>('0' + magnitude / 100), static_cast<char>('0' + magnitude / 10 % 10),
-                    static_cast<char>('0' + magnitude % 10)};
-  if (shown > 3) out.append(static_cast<std::size_t>(shown - 3), '0');
-  for (long j = std::max(0L, 3 - shown); j < 3; ++j) out.push_back(digits[j]);
+  // From the right end: the exponent, the decimals (after -k zeros when k < 0), the point and the
+  // k digits before it when k > 0.
+  char* end = out + w - exponent_digits;
+  digit_chars(magnitude, exponent_digits, end);
+  end = fill_back(end, '0', (with_letter ? e : 3) - exponent_digits);
+  *--end = exponent < 0 ? '-' : '+';
+  if (with_letter) *--end = letter;
+  PlacesFromRight digits(k, places - k.count);
+  end = digits.write(end, places - before + leading_zeros);
+  *--end = '.';
+  end = digits.write(end, before);
+  if (sign) *--end = sign;
+  fill(out, ' ', end - out);
+  return out + w;
 }
 
-void edit_general(std::string& out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
-                  std::int32_t e, std::int32_t k, bool plus) {
+char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+                   std::int32_t e, std::int32_t scale, bool plus) {
   // The form is chosen on the exponent before rounding; the fixed form ignores the scale factor.
-  if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, k, 'E', plus);
+  if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, scale, 'E', plus);
   long after = static_cast<long>(d) - f.x;
+  KeptDigits k = round_digits(f, std::min<long>(d, limit));
   // After a carry the same number of digits shows one place fewer after the point.
-  if (round_digits(f, std::min<long>(d, limit))) after = std::max(0L, after - 1);
-  fixed_layout(out, f, real_sign(negative, f.count > 0, plus), after, static_cast<long>(e) + 2, w);
+  if (k.carried) after = std::max(0L, after - 1);
+  return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), after, static_cast<long>(e) + 2, w);
 }
 
-}  // namespace
-
-void edit_integer_output(std::string& out, std::int32_t value, std::int32_t w, std::int32_t m, bool plus) {
-  if (w <= 0) return;
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char digits[12];
-  int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  if (magnitude == 0 && m == 0) {
-    out.append(static_cast<std::size_t>(w), ' ');
-    return;
-  }
-  long shown = std::max<long>(count, m);
-  bool sign = value < 0 || plus;
-  long length = shown + (sign ? 1 : 0);
-  if (length > w) return asterisks(out, w);
-  out.append(static_cast<std::size_t>(w - length), ' ');
-  if (sign) out.push_back(value < 0 ? '-' : '+');
-  out.append(static_cast<std::size_t>(shown - count), '0');
-  out.append(digits, static_cast<std::size_t>(count));
-}
-
-void edit_real_output(std::string& out, double value, bool real32, RealForm form, std::int32_t w,
-                      std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
-  if (w <= 0) return;
-  if (!std::isfinite(value)) return asterisks(out, w);
-  DecimalForm f = real32 ? decimal_form_real32(static_cast<float>(std::fabs(value))) : decimal_form(std::fabs(value));
-  bool negative = std::signbit(value);
-  int limit = real32 ? 7 : 16;
+char* edit_real(char* out, const DecimalForm& f, bool negative, int limit, RealForm form, std::int32_t w,
+                std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
   switch (form) {
     case RealForm::Fixed: return edit_fixed(out, f, negative, limit, w, d, scale, plus);
     case RealForm::Exponent: return edit_exponent(out, f, negative, limit, w, d, e, scale, 'E', plus);
     case RealForm::DoubleExponent: return edit_exponent(out, f, negative, limit, w, d, 2, scale, 'D', plus);
     case RealForm::General: return edit_general(out, f, negative, limit, w, d, e, scale, plus);
   }
+  return out;
 }
 
-void edit_chars_output(std::string& out, std::string_view value, std::int32_t w) {
-  std::size_t width = w < 0 ? value.size() : static_cast<std::size_t>(w);
+}  // namespace
+
+char* edit_integer_output(char* out, std::int32_t value, std::int32_t w, std::int32_t m, bool plus) {
+  if (w <= 0) return out;
+  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  if (magnitude == 0 && m == 0) return fill(out, ' ', w);
+  int count = 1;
+  while (count < 10 && magnitude >= static_cast<std::uint32_t>(kPowersOfTen.value[count])) ++count;
+  long shown = std::max<long>(count, m);
+  bool sign = value < 0 || plus;
+  long length = shown + (sign ? 1 : 0);
+  if (length > w) return asterisks(out, w);
+  out = fill(out, ' ', w - length);
+  if (sign) *out++ = value < 0 ? '-' : '+';
+  out = fill(out, '0', shown - count);
+  digit_chars(magnitude, count, out);
+  return out + count;
+}
+
+char* edit_real_output(char* out, float value, RealForm form, std::int32_t w, std::int32_t d, std::int32_t e,
+                       std::int32_t scale, bool plus) {
+  if (w <= 0) return out;
+  if (!std::isfinite(value)) return asterisks(out, w);
+  return edit_real(out, decimal_form_real32(std::fabs(value)), std::signbit(value), 7, form, w, d, e, scale, plus);
+}
+
+char* edit_real_output(char* out, double value, RealForm form, std::int32_t w, std::int32_t d, std::int32_t e,
+                       std::int32_t scale, bool plus) {
+  if (w <= 0) return out;
+  if (!std::isfinite(value)) return asterisks(out, w);
+  return edit_real(out, decimal_form(std::fabs(value)), std::signbit(value), 16, form, w, d, e, scale, plus);
+}
+
+char* edit_chars_output(char* out, std::string_view value, std::size_t width) {
   if (width <= value.size()) {
-    out.append(value.substr(0, width));
-  } else {
-    out.append(width - value.size(), ' ');
-    out.append(value);
+    std::memcpy(out, value.data(), width);
+    return out + width;
   }
+  out = fill(out, ' ', static_cast<long>(width - value.size()));
+  std::memcpy(out, value.data(), value.size());
+  return out + value.size();
 }
 
 }  // namespace kestrun

@@ -172,13 +172,15 @@ void FileChannel::append_to_record(std::string& record, const char* bytes, std::
 bool FileChannel::read_record(std::string& record) {
   record.clear();
   if (in_next_ == in_.size() && !fill()) return false;
-  // The record: up to the first CR or LF.
+  // The record: up to the first CR or LF, looked for a block at a time (the first LF, then the
+  // first CR before it).
   bool ended = false;
   for (;;) {
     const char* start = in_.data() + in_next_;
     std::size_t have = in_.size() - in_next_;
-    std::size_t len = 0;
-    while (len < have && start[len] != '\r' && start[len] != '\n') ++len;
+    const void* lf = std::memchr(start, '\n', have);
+    std::size_t len = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : have;
+    if (const void* cr = std::memchr(start, '\r', len)) len = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
     append_to_record(record, start, len);
     in_next_ += len;
     if (len < have) {

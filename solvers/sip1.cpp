@@ -388,11 +388,9 @@ void sip1_solve(GridArrays g, SipArrays a, ChangeLists changes, SipState& SIP, S
 }
 
 void sip1_print_changes(ChangeLists changes, std::int32_t ITERNO, const std::int32_t& LISTUNIT) {
-  io_write_formatted(LISTUNIT, FMT("('0','MAXIMUM HEAD CHANGE FOR EACH ITERATION:',/,'0',"
-                                   "5(' HEAD CHANGE LAYER,ROW,COL'),/,1X,132('-'))"));
-  const std::vector<Item> items = solver_change_items(changes, ITERNO);
-  io_write_formatted(LISTUNIT, FMT("((1X,5(G12.4,' (',I3,',',I3,',',I3,')')))"), items);
-  io_write_formatted(LISTUNIT, FMT("('0')"));
+  solver_print_change_table(
+      FMT("('0','MAXIMUM HEAD CHANGE FOR EACH ITERATION:',/,'0',5(' HEAD CHANGE LAYER,ROW,COL'),/,1X,132('-'))"),
+      FMT("((1X,5(G12.4,' (',I3,',',I3,',',I3,')')))"), changes, ITERNO, LISTUNIT);
 }
 
 }  // namespace kestrun

@@ -69,6 +69,14 @@ std::vector<Item> solver_change_items(ChangeLists changes, std::int32_t ITERNO) 
   return items;
 }
 
+void solver_print_change_table(const Format& heading, const Format& entries, ChangeLists changes,
+                               std::int32_t ITERNO, const std::int32_t& LISTUNIT) {
+  io_write_formatted(LISTUNIT, heading);
+  const std::vector<Item> items = solver_change_items(changes, ITERNO);
+  io_write_formatted(LISTUNIT, entries, items);
+  io_write_formatted(LISTUNIT, FMT("('0')"));
+}
+
 std::string solver_cell_text(std::int32_t layer, std::int32_t row, std::int32_t column) {
   return "LAYER " + std::to_string(layer) + ", ROW " + std::to_string(row) + ", COLUMN " + std::to_string(column);
 }

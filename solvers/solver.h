@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basepkg/allot.h"
+#include "io/format.h"
 #include "io/item.h"
 #include "util/work_array.h"
 
@@ -84,6 +85,11 @@ bool solver_summary(const SolverShared& shared, SolveNumbers n, std::int32_t pri
 // The items of the head-change table for iterations 1 to ITERNO, in one statement: each
 // iteration's change followed by its layer, row and column.
 std::vector<Item> solver_change_items(ChangeLists changes, std::int32_t ITERNO);
+
+// The head-change table of iterations 1 to ITERNO: the package's heading, its entries in one
+// statement (the format's inner group taken again for each further line), then a line "0".
+void solver_print_change_table(const Format& heading, const Format& entries, ChangeLists changes,
+                               std::int32_t ITERNO, const std::int32_t& LISTUNIT);
 
 // A cell as a message names it: "LAYER k, ROW i, COLUMN j".
 std::string solver_cell_text(std::int32_t layer, std::int32_t row, std::int32_t column);

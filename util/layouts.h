@@ -33,9 +33,9 @@ const PrintLayout& int_print_layout(std::int32_t code);
 // Writes the column-number heading for columns 1 to NCOLS under `layout`, then each row I of the
 // layer (NCOLS x NROWS values, column fastest) by one statement of the layout's wrapped row format
 // with I and the row's NCOLS values. Writes nothing when the layer holds no values.
-void print_wrapped_rows(const PrintLayout& layout, const RealView& values, std::int32_t NCOLS,
+void print_wrapped_rows(const PrintLayout& layout, RealView values, std::int32_t NCOLS,
                         std::int32_t NROWS, std::int32_t unit);
-void print_wrapped_rows(const PrintLayout& layout, const IntView& values, std::int32_t NCOLS,
+void print_wrapped_rows(const PrintLayout& layout, IntView values, std::int32_t NCOLS,
                         std::int32_t NROWS, std::int32_t unit);
 
 // Number of values of a layer of NCOLS x NROWS: 0 when either dimension is below 1.

@@ -42,26 +42,22 @@ void write_page_header(std::string_view SAVETEXT, std::int32_t layer_number, std
 }
 
 template <class T>
-void print_rows(const PrintLayout& layout, const View<T>& layer, std::int32_t NCOLS, std::int32_t NROWS,
-                std::int32_t unit) {
+void print_rows(const PrintLayout& layout, View<T> layer, std::int32_t NCOLS, std::int32_t NROWS, std::int32_t unit) {
   const std::int64_t n = layer_size(NCOLS, NROWS);
   if (n == 0) return;
-  const View<T> values = layer.sub(1, n);
+  const Layer<T> values(layer.sub(1, n), NCOLS);
   util_print_column_numbers(1, NCOLS, layout.LEADCELLS, layout.PERLINE, layout.CELLWIDTH, unit);
-  for (std::int32_t I = 1; I <= NROWS; ++I) {
-    io_write_formatted(unit, *layout.wrapped,
-                       {item(I), values.as_item(static_cast<std::int64_t>(I - 1) * NCOLS + 1, NCOLS)});
-  }
+  for (std::int32_t I = 1; I <= NROWS; ++I) io_write_formatted(unit, *layout.wrapped, {item(I), values.row(I).as_item()});
 }
 
 }  // namespace
 
-void print_wrapped_rows(const PrintLayout& layout, const RealView& values, std::int32_t NCOLS,
+void print_wrapped_rows(const PrintLayout& layout, RealView values, std::int32_t NCOLS,
                         std::int32_t NROWS, std::int32_t unit) {
   print_rows(layout, values, NCOLS, NROWS, unit);
 }
 
-void print_wrapped_rows(const PrintLayout& layout, const IntView& values, std::int32_t NCOLS,
+void print_wrapped_rows(const PrintLayout& layout, IntView values, std::int32_t NCOLS,
                         std::int32_t NROWS, std::int32_t unit) {
   print_rows(layout, values, NCOLS, NROWS, unit);
 }
@@ -97,12 +93,12 @@ void util_print_column_numbers(std::int32_t FIRSTCOL, std::int32_t LASTCOL, std:
   dots.write(std::min<std::int64_t>(len + 5, kHeadingCells), unit);
 }
 
-void util_print_layer_strips(const RealView& layer, std::string_view SAVETEXT, std::int32_t STEPNO,
+void util_print_layer_strips(RealView layer, std::string_view SAVETEXT, std::int32_t STEPNO,
                              std::int32_t PERIODNO, std::int32_t NCOLS, std::int32_t NROWS,
                              std::int32_t layer_number, std::int32_t PRINTCODE, std::int32_t unit) {
   const std::int64_t n = layer_size(NCOLS, NROWS);
   if (n == 0) return;
-  const RealView values = layer.sub(1, n);
+  const Layer<float> values(layer.sub(1, n), NCOLS);
   const PrintLayout& layout = real_print_layout(PRINTCODE);
   const std::int64_t strips = (NCOLS - 1) / layout.PERLINE + 1;
   for (std::int64_t s = 1; s <= strips; ++s) {
@@ -111,14 +107,12 @@ void util_print_layer_strips(const RealView& layer, std::string_view SAVETEXT, s
     write_page_header(SAVETEXT, layer_number, STEPNO, PERIODNO, unit);
     util_print_column_numbers(static_cast<std::int32_t>(first), static_cast<std::int32_t>(last),
                               layout.LEADCELLS, layout.PERLINE, layout.CELLWIDTH, unit);
-    for (std::int32_t I = 1; I <= NROWS; ++I) {
-      io_write_formatted(unit, *layout.strip,
-                         {item(I), values.as_item(static_cast<std::int64_t>(I - 1) * NCOLS + first, last - first + 1)});
-    }
+    for (std::int32_t I = 1; I <= NROWS; ++I)
+      io_write_formatted(unit, *layout.strip, {item(I), values.row(I).as_item(first, last - first + 1)});
   }
 }
 
-void util_print_layer_wrapped(const RealView& layer, std::string_view SAVETEXT, std::int32_t STEPNO,
+void util_print_layer_wrapped(RealView layer, std::string_view SAVETEXT, std::int32_t STEPNO,
                               std::int32_t PERIODNO, std::int32_t NCOLS, std::int32_t NROWS,
                               std::int32_t layer_number, std::int32_t PRINTCODE, std::int32_t unit) {
   if (layer_size(NCOLS, NROWS) == 0) return;

@@ -2,7 +2,9 @@
 // under its own array-control record read from the caller's input unit.
 //
 // A reader keeps nothing between calls: the control record lives in the call, and the array
-// format is compiled anew for every READ that uses it, so a changed format always takes effect.
+// format is compiled from it at every call, so a changed format always takes effect. A layer's
+// rows are read under the format compiled once for the layer: its text lives in the control
+// record, which the reads of the rows cannot change.
 //
 // An array with no values (NCOLS or NROWS below 1, N below 1) still has its control record read
 // and its announcement written, but no data are read (no record of the source unit is taken) and
@@ -91,13 +93,13 @@ void announce_unformatted(const FixedText<24>& title, std::int32_t U, std::int32
 // 32 bits of the product (two's complement wrap). The product of two 32-bit reals is exact in 64
 // bits, so the one rounding is the narrowing to 32 bits, as from an extended product; and a
 // product beyond the 32-bit range raises its overflow at this narrowing, in the statement itself.
-void multiply(RealView& values, float ARRMULT) {
+void multiply(RealView values, float ARRMULT) {
   for (std::int64_t i = 1; i <= values.size(); ++i) {
     values.set(i, to_real32(static_cast<double>(ARRMULT) * values(i)));
   }
 }
 
-void multiply(IntView& values, std::int32_t ARRMULT) {
+void multiply(IntView values, std::int32_t ARRMULT) {
   const std::uint32_t m = static_cast<std::uint32_t>(ARRMULT);
   for (std::int64_t i = 1; i <= values.size(); ++i) {
     values.set(i, static_cast<std::int32_t>(m * static_cast<std::uint32_t>(values(i))));
@@ -111,7 +113,7 @@ Format array_format(const char (&ARRFORMAT)[20]) {
 
 // Both layer readers: T is float for a real layer, std::int32_t for an integer layer.
 template <class T>
-void read_layer(View<T>& A, std::string_view ARRTITLE, std::int32_t NROWS, std::int32_t NCOLS,
+void read_layer(View<T> A, std::string_view ARRTITLE, std::int32_t NROWS, std::int32_t NCOLS,
                 std::int32_t layer_number, std::int32_t in_unit, std::int32_t LISTUNIT) {
   const std::int64_t n = layer_size(NCOLS, NROWS);
   View<T> values = A.sub(1, n);
@@ -126,11 +128,9 @@ void read_layer(View<T>& A, std::string_view ARRTITLE, std::int32_t NROWS, std::
   if (c.ARRSOURCE > 0) {
     announce_text(title, c, layer_number, LISTUNIT);
     if (n > 0) {
-      for (std::int32_t I = 1; I <= NROWS; ++I) {
-        const Format format = array_format(c.ARRFORMAT);
-        io_read_formatted(c.ARRSOURCE, format,
-                          {values.as_item(static_cast<std::int64_t>(I - 1) * NCOLS + 1, NCOLS)});
-      }
+      const Format format = array_format(c.ARRFORMAT);
+      const Layer<T> rows(values, NCOLS);
+      for (std::int32_t I = 1; I <= NROWS; ++I) io_read_formatted(c.ARRSOURCE, format, {rows.row(I).as_item()});
     }
   } else {
     const std::int32_t U = -c.ARRSOURCE;
@@ -152,17 +152,17 @@ void read_layer(View<T>& A, std::string_view ARRTITLE, std::int32_t NROWS, std::
 
 }  // namespace
 
-void util_read_real_2d(RealView& A, std::string_view ARRTITLE, std::int32_t NROWS, std::int32_t NCOLS,
+void util_read_real_2d(RealView A, std::string_view ARRTITLE, std::int32_t NROWS, std::int32_t NCOLS,
                        std::int32_t layer_number, std::int32_t in_unit, std::int32_t LISTUNIT) {
   read_layer(A, ARRTITLE, NROWS, NCOLS, layer_number, in_unit, LISTUNIT);
 }
 
-void util_read_int_2d(IntView& IA, std::string_view ARRTITLE, std::int32_t NROWS, std::int32_t NCOLS,
+void util_read_int_2d(IntView IA, std::string_view ARRTITLE, std::int32_t NROWS, std::int32_t NCOLS,
                       std::int32_t layer_number, std::int32_t in_unit, std::int32_t LISTUNIT) {
   read_layer(IA, ARRTITLE, NROWS, NCOLS, layer_number, in_unit, LISTUNIT);
 }
 
-void util_read_real_1d(RealView& A, std::string_view ARRTITLE, std::int32_t N, std::int32_t in_unit,
+void util_read_real_1d(RealView A, std::string_view ARRTITLE, std::int32_t N, std::int32_t in_unit,
                        std::int32_t LISTUNIT) {
   const std::int64_t n = N < 1 ? 0 : N;
   RealView values = A.sub(1, n);

@@ -11,7 +11,7 @@ namespace kestrun {
 namespace {
 
 // The data record: the first `n` values of the array in storage order.
-void write_values(const RealView& array, std::int64_t n, std::int32_t unit) {
+void write_values(RealView array, std::int64_t n, std::int32_t unit) {
   if (n == 0) {
     io_write_unformatted(unit, std::span<const Item>());
   } else {
@@ -21,7 +21,7 @@ void write_values(const RealView& array, std::int64_t n, std::int32_t unit) {
 
 }  // namespace
 
-void util_save_layer(const RealView& layer, std::string_view SAVETEXT, std::int32_t STEPNO,
+void util_save_layer(RealView layer, std::string_view SAVETEXT, std::int32_t STEPNO,
                      std::int32_t PERIODNO, float PERIODTIME, float SIMTIME, std::int32_t NCOLS,
                      std::int32_t NROWS, std::int32_t layer_number, std::int32_t unit) {
   const FixedText<16> label(SAVETEXT);
@@ -31,7 +31,7 @@ void util_save_layer(const RealView& layer, std::string_view SAVETEXT, std::int3
 }
 
 void util_save_budget(std::int32_t STEPNO, std::int32_t PERIODNO, std::string_view SAVETEXT,
-                      std::int32_t SAVEUNIT, const RealView& array, std::int32_t NCOLS,
+                      std::int32_t SAVEUNIT, RealView array, std::int32_t NCOLS,
                       std::int32_t NROWS, std::int32_t NLAYERS, std::int32_t LISTUNIT) {
   const FixedText<16> label(SAVETEXT);
   io_write_formatted(LISTUNIT,

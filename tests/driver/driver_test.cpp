@@ -73,29 +73,22 @@ TEST_F(Driver, NoPeriodsReadsTheModelAndStops) {
   EXPECT_EQ(out_text(), "Stop - Program terminated.\r\n");
 }
 
-TEST_F(Driver, PackageOfThisVersionsAbsentEndsTheRunAtItsAllotment) {
-  const struct {
-    const char* iunit;
-    const char* message;
-  } cases[] = {
-      // Elements 2 (WEL1) and 9 (SIP1) on: WEL1 comes first in allotment order.
-      {"  0 12  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
-       "PACKAGE WEL1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
-      // RCH1 (element 8) is allotted before EVT1 (5) and RIV1 (4).
-      {"  0  0  0 14 15  0  0 18  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
-       "PACKAGE RCH1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
-      // A negative element is off.
-      {" -1  0  0  0  0  0  0  0  0  0 21  0  0  0  0  0  0  0  0  0  0  0  0  0",
-       "PACKAGE SOR1 IS NOT AVAILABLE IN THIS VERSION OF THE PROGRAM"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_EQ(run_model(basic_file(c.iunit, 1, "       1.0         1       1.0\n")), 1);
-    const std::vector<std::string> listing = lines("listing.txt");
-    ASSERT_GE(listing.size(), 2u);
-    EXPECT_EQ(listing[listing.size() - 2], "     63 ELEMENTS OF X ARRAY USED OUT OF  50000");
-    EXPECT_EQ(listing.back(), std::string(" ") + c.message);
-  }
+TEST_F(Driver, NegativeElementsSwitchNoPackageOn) {
+  // Every package element negative: the run is that of the basic package alone, and only the
+  // echo of the unit table differs.
+  const std::string negative = " -1 -2 -3 -4 -5  0 -7 -8 -9  0-11  0  0  0  0  0  0  0  0  0  0  0  0  0";
+  ASSERT_EQ(run_model(basic_file(no_packages, 1, "       1.0         1       1.0\n")), 0);
+  const std::vector<std::string> alone = lines("listing.txt");
+  ASSERT_EQ(run_model(basic_file(negative, 1, "       1.0         1       1.0\n")), 0);
+  const std::vector<std::string> listing = lines("listing.txt");
+  ASSERT_EQ(listing.size(), alone.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < listing.size(); ++i)
+    if (listing[i] != alone[i]) {
+      ++differing;
+      EXPECT_EQ(listing[i], "         I/O UNIT: -1 -2 -3 -4 -5  0 -7 -8 -9  0-11  0  0  0  0  0  0  0  0  0  0  0  0  0");
+    }
+  EXPECT_EQ(differing, 1);
 }
 
 TEST_F(Driver, WorkArrayTooSmallStopsAfterTheAllotment) {

@@ -13,7 +13,7 @@
 namespace kestrun {
 namespace {
 
-std::string shown(const DecimalForm& f) { return std::string(f.digit, f.count) + " x=" + std::to_string(f.x); }
+std::string shown(const DecimalForm& f) { return std::to_string(f.digits) + " x=" + std::to_string(f.x); }
 
 void expect_same(float value) {
   EXPECT_EQ(shown(decimal_form_real32(value)), shown(decimal_form(static_cast<double>(value)))) << value;
@@ -37,7 +37,7 @@ TEST(FormatDecimal, Real32FormMatchesTheGeneralConversion) {
                   1.0e16f, 9.999999e15f}) {
     expect_same(v);
   }
-  EXPECT_EQ(decimal_form_real32(0.0f).count, 0);
+  EXPECT_EQ(decimal_form_real32(0.0f).digits, 0u);
   EXPECT_EQ(decimal_form_real32(0.0f).x, 0);
 }
 

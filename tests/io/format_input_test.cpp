@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "io/format.h"
 #include "tests/io/format_test_support.h"
@@ -152,6 +155,46 @@ TEST(FormatInput, Characters) {
     Item word_item[] = {item(static_cast<const std::int32_t&>(held))};
     format_read(Format::runtime(std::string("(") + r.descriptors + ")"), word_item, again);
     EXPECT_EQ(std::memcmp(&held, r.value, 4), 0) << r.descriptors << " " << r.record;
+  }
+}
+
+}  // namespace
+}  // namespace kestrun
+
+namespace kestrun {
+namespace {
+
+// Random fields of the usual shapes (digits with or without a point, a sign, an exponent, up to 18
+// significant digits, blanks before them) read under F: each value is the nearest value to
+// the field's decimal number, as the standard library's conversion of the same number gives it.
+TEST(FormatInput, FieldsReadAsTheNearestValue) {
+  std::mt19937_64 random(7);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+#ifdef NDEBUG
+  constexpr int kFields = 200000;
+#else
+  constexpr int kFields = 20000;
+#endif
+  for (int n = 0; n < kFields; ++n) {
+    std::string digits;
+    for (int k = pick(1, 18); k > 0; --k) digits += static_cast<char>('0' + pick(0, 9));
+    std::string number = digits;
+    if (pick(0, 3) != 0) number.insert(static_cast<std::size_t>(pick(0, static_cast<int>(digits.size()))), ".");
+    std::string exponent;
+    if (pick(0, 3) == 0) exponent = "E" + std::to_string(pick(-45, 38));
+    std::string sign = pick(0, 2) == 0 ? "-" : pick(0, 1) ? "+" : "";
+    std::string field = std::string(static_cast<std::size_t>(pick(0, 3)), ' ') + sign + number + exponent;
+    std::string plain = sign == "+" ? number + exponent : sign + number + exponent;
+    float expected = 0;
+    auto result = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    if (result.ec != std::errc()) continue;  // out of the 32-bit range: a fatal field, tested elsewhere
+    float value = -1;
+    int error = error_of([&] { value = read_one<float>("F" + std::to_string(field.size()) + ".0", field); });
+    ASSERT_EQ(error, 0) << field;
+    ASSERT_EQ(value, expected) << "|" << field << "|";
+    if (expected == 0) {
+      ASSERT_FALSE(std::signbit(value)) << "|" << field << "|";  // no significant digit reads as +0
+    }
   }
 }
 

@@ -104,6 +104,14 @@ TEST(FormatOutput, ExponentForm) {
   });
 }
 
+TEST(FormatOutput, ExponentOfFourDigits) {
+  // -999P leaves one digit after 999 zeros, so 1.5 shows .000...02 and the exponent 1 + 999.
+  std::string zeros(999, '0');
+  EXPECT_EQ(write_records("(-999P,E1007.1000E4)", {real32(1.5f).item()})[0], "." + zeros + "2E+1000");
+  EXPECT_EQ(write_records("(-999P,E1007.1000E3)", {real32(1.5f).item()})[0], std::string(1007, '*'));
+  EXPECT_EQ(write_records("(-999P,E1007.1000)", {real32(1.5f).item()})[0], std::string(1007, '*'));
+}
+
 TEST(FormatOutput, GeneralForm) {
   expect_fields({
       {"G10.3", real32(9.9996f), "  10.0    "},       // after a carry one decimal fewer
@@ -134,11 +142,12 @@ TEST(FormatOutput, Characters) {
 }
 
 TEST(FormatOutput, EditorsArePureFunctionsOfTheirArguments) {
-  std::string out = "ab";
-  edit_real_output(out, 0.001, true, RealForm::Exponent, 15, 5, 2, 0, false);
-  edit_integer_output(out, -7, 3, 1, false);
-  edit_chars_output(out, "XY", 3);
-  EXPECT_EQ(out, "ab     .10000E-02 -7 XY");
+  char out[32] = "ab";
+  char* end = edit_real_output(out + 2, 0.001f, RealForm::Exponent, 15, 5, 2, 0, false);
+  end = edit_integer_output(end, -7, 3, 1, false);
+  end = edit_chars_output(end, "XY", 3);
+  end = edit_real_output(end, 0.5, RealForm::Fixed, 0, 2, 2, 0, false);  // w = 0 writes nothing
+  EXPECT_EQ(std::string(out, end), "ab     .10000E-02 -7 XY");
 }
 
 }  // namespace

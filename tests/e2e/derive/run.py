@@ -21,6 +21,7 @@ import edit
 import stress
 import unformatted as unf
 from reals import F, r32, r64, rx, x32, x64, read32, power, product_zero
+import sor1
 
 HDRY = r32(F(10) ** 30)
 HREMOVED = r32(F('888.88'))
@@ -209,6 +210,8 @@ class Run:
         stress.allocate(self)
         if self.on(9):
             self.sip1_allocate()
+        if self.on(11):
+            sor1.allocate(self)
         if self.xnext - 1 > self.xsize:
             self.stop()
         self.bas1_read_prepare()
@@ -216,10 +219,12 @@ class Run:
             self.bcf1_read_prepare()
         if self.on(9):
             self.sip1_read_prepare()
+        if self.on(11):
+            sor1.read_prepare(self)
         self.budvals = [[F(0)] * 4 for _ in range(21)]
         self.budnames = [None] * 21
         self.simtime = F(0)
-        self.itermax = self.itermax if self.on(9) else 0
+        self.itermax = self.itermax if self.on(9) or self.on(11) else 0
         for kper in range(1, m['nper'] + 1):
             self.kper = kper
             self.bas1_stress()
@@ -236,6 +241,8 @@ class Run:
                     stress.formulate(self)
                     if self.on(9):
                         self.sip1_solve()
+                    if self.on(11):
+                        sor1.solve(self)
                     if self.convflag == 1:
                         break
                 self.bas1_output_control()
