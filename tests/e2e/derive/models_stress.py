@@ -298,6 +298,38 @@ def _():
     return m
 
 
+@model('stress_exact_heads')
+def _():
+    """No solver: no iteration runs, the step ends unconverged and every budget is formed on the
+    starting heads as read, which stand exactly where the packages' rules change.  One layer of
+    two rows of four cells, all heads 10 but 9.5 in the last cell of row 2, a constant head in the
+    first cell.  ET: a head exactly at the surface (the full rate), a depth exactly equal to the
+    extinction depth (none), the linear part, an extinction depth of 0 below the surface (none), a
+    negative rate above the surface (it lowers the outflow), a negative extinction depth at the
+    surface (the full rate) and below it (none).  Drains exactly at the head (passed over) and one
+    below it; a reach whose bottom is exactly the head, one above its bottom and one at its stage
+    (rate 0); a boundary at the cell's head (rate 0) and one above it; a well of rate 0."""
+    m = base(title=('EVERY RULE AT ITS EDGE, ON THE STARTING HEADS', 'NO SOLVER: ONE STEP, NOT CONVERGED'),
+             nlay=1, nrow=2, ncol=4, itmuni=0, iunit={k: v for k, v in iunit('wel', 'drn', 'rch', 'evt', 'riv', 'ghb').items()
+                                                       if k != 9},
+             ibound=[I(rows=[[-1, 1, 1, 1], [1, 1, 1, 1]])],
+             strt=[R(rows=[['10.0', '10.0', '10.0', '10.0'], ['10.0', '10.0', '10.0', '9.5']])],
+             bcf=dict(steady=1, cbc=0, laycon=[0], aniso=R(cnst='1.0'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                      layers=[dict(tran=R(cnst='100.0'))]),
+             oc=every_step(1), files={47: 'exact.cbc'})
+    m['wel'] = dict(max=2, cbc=-1, periods=[[(1, 2, 2, '0.0'), (1, 1, 2, '-1.5')]])
+    m['drn'] = dict(max=3, cbc=-1, periods=[[(1, 1, 2, '10.0', '2.0'), (1, 1, 3, '9.0', '2.0'), (1, 2, 4, '9.5', '2.0')]])
+    m['rch'] = dict(opt=1, cbc=47, periods=[dict(rech=R(cnst='0.001'))])
+    m['evt'] = dict(opt=1, cbc=47, periods=[dict(
+        surf=R(rows=[['10.0', '10.0', '12.0', '11.0'], ['10.5', '9.0', '10.0', '10.0']]),
+        evtr=R(rows=[['0.01', '0.01', '0.01', '0.01'], ['0.01', '-0.01', '0.01', '0.01']]),
+        exdp=R(rows=[['1.0', '1.0', '2.0', '4.0'], ['0.0', '1.0', '-1.0', '-1.0']]))])
+    m['riv'] = dict(max=3, cbc=-1, periods=[[(1, 1, 4, '11.0', '3.0', '10.0'), (1, 2, 1, '12.0', '3.0', '9.0'),
+                                             (1, 2, 2, '10.0', '3.0', '5.0')]])
+    m['ghb'] = dict(max=3, cbc=47, periods=[[(1, 2, 3, '10.0', '4.0'), (1, 2, 4, '10.5', '4.0'), (1, 1, 1, '10.5', '4.0')]])
+    return m
+
+
 @model('riv_maximum_zero')
 def _():
     """A maximum of 0 takes no element of the work array, and a count of 0 runs."""
