@@ -330,6 +330,27 @@ def _():
     return m
 
 
+@model('stress_cell_goes_dry')
+def _():
+    """An unconfined top layer over a confined one, one row of three columns, steady state: a
+    well pumps the top cell of column 3 dry.  From the iteration in which it goes dry the cell is
+    no flow: the well and the drain in it are passed over, ET from the top layer finds no cell
+    there, and recharge to the highest active cell goes to the cell below it."""
+    m = base(title=('A WELL PUMPS ITS CELL DRY', 'RECHARGE MOVES DOWN, WELL, DRAIN AND ET STOP'),
+             nlay=2, nrow=1, ncol=3, itmuni=4, iunit=iunit('wel', 'drn', 'rch', 'evt'),
+             ibound=[I(rows=[[1, 1, 1]]), I(rows=[[-1, 1, 1]])],
+             strt=[R(rows=[['6.5', '6.5', '6.5']]), R(rows=[['6.0', '6.0', '6.0']])],
+             bcf=dict(steady=1, cbc=0, laycon=[1, 0], aniso=R(cnst='1.0'), delr=R(cnst='10.0'), delc=R(cnst='10.0'),
+                      layers=[dict(hy=R(cnst='10.0'), bot=R(cnst='5.0'), vcont=R(cnst='0.1')),
+                              dict(tran=R(cnst='100.0'))]),
+             sip=sip(hclose='0.0001'), oc=every_step(1))
+    m['wel'] = dict(max=1, cbc=-1, periods=[[(1, 1, 3, '-30.0')]])
+    m['drn'] = dict(max=1, cbc=-1, periods=[[(1, 1, 3, '4.0', '1.0')]])
+    m['rch'] = dict(opt=3, cbc=0, periods=[dict(rech=R(cnst='0.001'))])
+    m['evt'] = dict(opt=1, cbc=0, periods=[dict(surf=R(cnst='9.0'), evtr=R(cnst='0.001'), exdp=R(cnst='5.0'))])
+    return m
+
+
 @model('riv_maximum_zero')
 def _():
     """A maximum of 0 takes no element of the work array, and a count of 0 runs."""
