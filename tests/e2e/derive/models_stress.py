@@ -110,12 +110,12 @@ LIST_NAMES = {'wel': 'WELLS', 'drn': 'DRAINS', 'riv': 'RIVER REACHES', 'ghb': 'H
 
 
 def list_saved(tag):
-    """Cell-by-cell flows saved (a positive code) in both periods; the second period reuses the
-    first period's entries."""
+    """Cell-by-cell flows saved (a positive code); the second and third periods reuse the first
+    period's entries, and the second has the cell-by-cell flag off, so it saves nothing."""
     e = LIST_ENTRIES[tag]['saved']
-    m = list_grid(('%s SAVED CELL BY CELL' % LIST_NAMES[tag], 'THE SECOND PERIOD REUSES THE FIRST PERIOD\'S LIST'),
-                  [tag], steady_periods(2), every_step(2), files={40: 'stress.cbc'})
-    m[tag] = dict(max=3, cbc=40, periods=[e, -1])
+    m = list_grid(('%s SAVED CELL BY CELL' % LIST_NAMES[tag], 'LIST REUSED, NOTHING SAVED WITH THE FLAG OFF'),
+                  [tag], steady_periods(3), every_step(3, icbcfl=[1, 0, 1]), files={40: 'stress.cbc'})
+    m[tag] = dict(max=3, cbc=40, periods=[e, -1, -1])
     return m
 
 
@@ -175,9 +175,10 @@ RECH_ROWS = [['0.01', '0.02', '0.03'], ['-0.005', '0.04', '0.05']]
 def _():
     """Recharge to the top layer, saved: none in the first period (the array reused before it was
     ever read); read per cell in the second (one negative value, out of the aquifer); reused in the
-    third, with the cell areas applied once.  Only the variable heads on top receive it."""
+    third, with the cell areas applied once, and not saved (the cell-by-cell flag is off).  Only
+    the variable heads on top receive it."""
     m = areal_grid(('RECHARGE TO THE TOP LAYER, SAVED', 'REUSED BEFORE READ, READ, REUSED'), ['rch'],
-                   steady_periods(3), every_step(3), files={45: 'recharge.cbc'})
+                   steady_periods(3), every_step(3, icbcfl=[1, 1, 0]), files={45: 'recharge.cbc'})
     m['rch'] = dict(opt=1, cbc=45, periods=[dict(rech=None, ignored=-1), dict(rech=R(rows=RECH_ROWS), ignored=7),
                                             dict(rech=None, ignored=0)])
     return m
