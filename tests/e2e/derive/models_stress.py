@@ -362,13 +362,18 @@ def _():
 
 @model('stress_work_array_too_small')
 def _():
-    """One row of 5000 cells: the basic and flow packages fit in the work array, the recharge
-    arrays cross its end and the evapotranspiration and solver arrays lie beyond it; each of the
-    three prints its warning in its own wording, and the run stops after the last allotment."""
-    m = base(title=('A WORK ARRAY TOO SMALL FOR THE AREAL ARRAYS', ''), nlay=1, nrow=1, ncol=5000,
-             iunit=iunit('rch', 'evt'), bcf=dict(steady=1, cbc=0, laycon=[0]), sip=sip())
+    """One row of 5000 cells: the basic and flow packages fit in the work array (45006
+    elements), the wells and drains fill it exactly (49990, then 50000: no warning), the recharge
+    arrays cross its end and the other packages' arrays lie beyond it; each of these prints its
+    warning in its own wording, and the run stops after the last allotment."""
+    m = base(title=('A WORK ARRAY TOO SMALL FOR THE STRESS PACKAGES', ''), nlay=1, nrow=1, ncol=5000,
+             iunit=iunit('wel', 'drn', 'rch', 'evt', 'riv', 'ghb'), bcf=dict(steady=1, cbc=0, laycon=[0]), sip=sip())
+    m['wel'] = dict(max=1246, cbc=0, periods=[])
+    m['drn'] = dict(max=2, cbc=0, periods=[])
     m['rch'] = dict(opt=1, cbc=0, periods=[])
     m['evt'] = dict(opt=1, cbc=0, periods=[])
+    m['riv'] = dict(max=1, cbc=0, periods=[])
+    m['ghb'] = dict(max=1, cbc=0, periods=[])
     return m
 
 
