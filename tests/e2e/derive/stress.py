@@ -89,9 +89,9 @@ VALUES = {'wel': 4, 'drn': 5, 'riv': 6, 'ghb': 5}
 class ListPackage:
     def __init__(self, r, tag):
         self.r, self.tag, self.t = r, tag, LIST_TEXTS[tag]
-        self.spec = r.m[tag]
+        self.desc = r.m[tag]
         self.unit = r.m['iunit'][self.t['element']]
-        self.periods = list(self.spec['periods'])
+        self.periods = list(self.desc['periods'])
         self.entries = {}           # entry number -> (layer, row, column, values ...)
         self.count = 0
 
@@ -99,7 +99,7 @@ class ListPackage:
         r, t = self.r, self.t
         r.w(t['banner'], self.unit)
         self.count = 0
-        self.mx, self.cbc = self.spec['max'], self.spec['cbc']
+        self.mx, self.cbc = self.desc['max'], self.desc['cbc']
         r.put(t['file'], run.i10(self.mx) + run.i10(self.cbc))
         r.w(t['maximum'], self.mx)
         if self.cbc > 0:
@@ -273,16 +273,16 @@ class ArealPackage:
 
     def __init__(self, r, tag):
         self.r, self.tag = r, tag
-        self.spec = r.m[tag]
+        self.desc = r.m[tag]
         self.file = tag + '.dat'
         self.unit = r.m['iunit'][8 if tag == 'rch' else 5]
-        self.periods = list(self.spec['periods'])
+        self.periods = list(self.desc['periods'])
         self.layer_index = zeros(r)     # IRCH or IEVT: the zeros of the work array until read
 
     def allocate(self, banner, illegal, options, saved, usage, narrays):
         r = self.r
         r.w(banner, self.unit)
-        self.opt, self.cbc = self.spec['opt'], self.spec['cbc']
+        self.opt, self.cbc = self.desc['opt'], self.desc['cbc']
         r.put(self.file, run.i10(self.opt) + run.i10(self.cbc))
         if not 1 <= self.opt <= len(options):
             r.w(illegal)
