@@ -18,6 +18,7 @@ Model description (a dict, see models.py):
 from fractions import Fraction
 
 import edit
+import stress
 import unformatted as unf
 from reals import F, r32, r64, rx, x32, x64, read32, power, product_zero
 import sor1
@@ -206,6 +207,7 @@ class Run:
         self.bas1_allocate()
         if self.on(1):
             self.bcf1_allocate()
+        stress.allocate(self)
         if self.on(9):
             self.sip1_allocate()
         if self.on(11):
@@ -226,6 +228,7 @@ class Run:
         for kper in range(1, m['nper'] + 1):
             self.kper = kper
             self.bas1_stress()
+            stress.read_prepare(self)
             for kstp in range(1, self.nstp + 1):
                 self.kstp = kstp
                 self.bas1_advance()
@@ -235,6 +238,7 @@ class Run:
                     self.bas1_formulate()
                     if self.on(1):
                         self.bcf1_formulate()
+                    stress.formulate(self)
                     if self.on(9):
                         self.sip1_solve()
                     if self.on(11):
@@ -245,6 +249,7 @@ class Run:
                 self.budnext = 1
                 if self.on(1):
                     self.bcf1_budget()
+                stress.budget(self)
                 self.bas1_output()
                 if self.convflag == 0:
                     self.stop()
@@ -415,9 +420,9 @@ class Run:
                 unf.text(label) + unf.i32(m['ncol']) + unf.i32(m['nrow']) + unf.i32(layer))
         f.write(unf.reals(values))
 
-    def save_budget(self, label, buff):
+    def save_budget(self, label, buff, unit=None):
         m = self.m
-        unit = self.bcfcbu
+        unit = self.bcfcbu if unit is None else unit
         self.w("(1X,'\"',4A4,'\" BUDGET VALUES WILL BE SAVED ON UNIT',I3,' AT END OF TIME STEP',I3,', STRESS PERIOD',I3)",
                *words(label), unit, self.kstp, self.kper)
         f = self.save_unit(unit)
