@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/model_files.h"
 #include "tests/support/scratch_run.h"
 
 namespace kestrun {
@@ -20,41 +21,11 @@ namespace {
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
-
-// The records of an unformatted save file: after the file mark, each record is a run of blocks
-// (length byte, data, length byte; 81h means 128 bytes and more to come).
-std::vector<std::string> save_records(const std::string& data) {
-  std::vector<std::string> records;
-  if (data.empty() || static_cast<unsigned char>(data[0]) != 0x4B) return records;
-  std::size_t pos = 1;
-  while (pos < data.size() && static_cast<unsigned char>(data[pos]) != 0x82) {
-    std::string record;
-    for (;;) {
-      const unsigned length = static_cast<unsigned char>(data[pos]);
-      const std::size_t size = length == 0x81 ? 128 : length;
-      record += data.substr(pos + 1, size);
-      pos += size + 2;
-      if (length != 0x81) break;
-    }
-    records.push_back(record);
-  }
-  return records;
-}
-
-std::vector<float> reals_of(const std::string& record) {
-  std::vector<float> values(record.size() / 4);
-  std::memcpy(values.data(), record.data(), values.size() * 4);
-  return values;
-}
-
-// Every "PERCENT DISCREPANCY =" figure of the listing (cumulative, then rate, per table).
-std::vector<double> discrepancies(const std::string& listing) {
-  std::vector<double> found;
-  const std::string key = "PERCENT DISCREPANCY =";
-  for (std::size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1))
-    found.push_back(std::strtod(listing.c_str() + at + key.size(), nullptr));
-  return found;
-}
+using test_support::discrepancies;
+using test_support::save_records;
+using test_support::f10;
+using test_support::i10;
+using test_support::reals_of;
 
 // A confined layer of NROWS rows and NCOLS columns, constant heads HLEFT in column 1 and HRIGHT
 // in the last column, every other cell starting at HSTART; transmissivity 1, cells of width 1.
@@ -68,18 +39,6 @@ struct StripModel {
   double CLOSECRIT = 1.0e-5;
 };
 
-std::string fixed10(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%10.4f", v);
-  return text;
-}
-
-std::string int10(int v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%10d", v);
-  return text;
-}
-
 struct RunOutcome {
   int status;
   std::string listing;
@@ -90,42 +49,42 @@ RunOutcome run_strip(const StripModel& m) {
   ScratchDir dir;
   std::ostringstream basic;
   basic << "STRAIGHT-LINE TEST\nCONFINED STRIP BETWEEN TWO CONSTANT HEADS\n";
-  basic << int10(1) << int10(m.NROWS) << int10(m.NCOLS) << int10(1) << int10(4) << "\n";
+  basic << i10(1) << i10(m.NROWS) << i10(m.NCOLS) << i10(1) << i10(4) << "\n";
   basic << " 11  0  0  0  0  0  0  0 19  0  0 22  0  0  0  0  0  0  0  0  0  0  0  0\n";
-  basic << int10(0) << int10(0) << "\n";
-  basic << int10(1) << int10(1) << "(40I3)" << std::string(14, ' ') << int10(-1) << "\n";
+  basic << i10(0) << i10(0) << "\n";
+  basic << i10(1) << i10(1) << "(40I3)" << std::string(14, ' ') << i10(-1) << "\n";
   for (int i = 1; i <= m.NROWS; ++i) {
     for (int j = 1; j <= m.NCOLS; ++j) basic << (j == 1 || j == m.NCOLS ? " -1" : "  1");
     basic << "\n";
   }
-  basic << fixed10(0.0) << "\n";
-  basic << int10(1) << fixed10(1.0) << "(8F10.0)" << std::string(12, ' ') << int10(-1) << "\n";
+  basic << f10(0.0) << "\n";
+  basic << i10(1) << f10(1.0) << "(8F10.0)" << std::string(12, ' ') << i10(-1) << "\n";
   for (int i = 1; i <= m.NROWS; ++i) {
     for (int j = 1; j <= m.NCOLS; ++j) {
-      basic << fixed10(j == 1 ? m.HLEFT : j == m.NCOLS ? m.HRIGHT : m.HSTART);
+      basic << f10(j == 1 ? m.HLEFT : j == m.NCOLS ? m.HRIGHT : m.HSTART);
       if (j % 8 == 0 && j != m.NCOLS) basic << "\n";
     }
     basic << "\n";
   }
-  basic << fixed10(m.PERIODLEN) << int10(m.NSTEPS) << fixed10(1.0) << "\n";
+  basic << f10(m.PERIODLEN) << i10(m.NSTEPS) << f10(1.0) << "\n";
   write_file(dir / "basic.txt", basic.str());
 
   std::ostringstream bcf;
-  bcf << int10(m.transient ? 0 : 1) << int10(0) << "\n" << " 0\n";
-  bcf << int10(0) << fixed10(1.0) << "\n";  // anisotropy
-  bcf << int10(0) << fixed10(1.0) << "\n";  // DELR
-  bcf << int10(0) << fixed10(1.0) << "\n";  // DELC
-  if (m.transient) bcf << int10(0) << fixed10(0.01) << "\n";
-  bcf << int10(0) << fixed10(1.0) << "\n";  // transmissivity
+  bcf << i10(m.transient ? 0 : 1) << i10(0) << "\n" << " 0\n";
+  bcf << i10(0) << f10(1.0) << "\n";  // anisotropy
+  bcf << i10(0) << f10(1.0) << "\n";  // DELR
+  bcf << i10(0) << f10(1.0) << "\n";  // DELC
+  if (m.transient) bcf << i10(0) << f10(0.01) << "\n";
+  bcf << i10(0) << f10(1.0) << "\n";  // transmissivity
   write_file(dir / "bcf.txt", bcf.str());
 
   char criterion[32];
   std::snprintf(criterion, sizeof criterion, "%10.2E", m.CLOSECRIT);
-  write_file(dir / "sip.txt", int10(200) + int10(5) + "\n" + fixed10(1.0) + criterion + int10(1) + fixed10(0.0) +
-                                  int10(0) + "\n");
-  std::string oc = int10(-1) + int10(0) + int10(30) + int10(0) + "\n";
-  for (int n = 1; n <= m.NSTEPS; ++n) oc += int10(0) + int10(1) + int10(1) + int10(0) + "\n" + int10(0) +
-                                            int10(0) + int10(1) + int10(0) + "\n";
+  write_file(dir / "sip.txt", i10(200) + i10(5) + "\n" + f10(1.0) + criterion + i10(1) + f10(0.0) +
+                                  i10(0) + "\n");
+  std::string oc = i10(-1) + i10(0) + i10(30) + i10(0) + "\n";
+  for (int n = 1; n <= m.NSTEPS; ++n) oc += i10(0) + i10(1) + i10(1) + i10(0) + "\n" + i10(0) +
+                                            i10(0) + i10(1) + i10(0) + "\n";
   write_file(dir / "oc.txt", oc);
 
   const std::string command = "cd '" + dir.path() + "' && '" KESTRUN_BIN_DIR "/kestrun' listing.txt basic.txt bcf.txt "

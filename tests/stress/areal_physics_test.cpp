@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/model_files.h"
 #include "tests/support/scratch_run.h"
 
 namespace kestrun {
@@ -21,37 +22,11 @@ namespace {
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
+using test_support::discrepancies;
+using test_support::save_records;
+using test_support::f10;
+using test_support::i10;
 
-// The records of an unformatted save file: after the file mark, each record is a run of blocks
-// (length byte, data, length byte; 81h means 128 bytes and more to come).
-std::vector<std::string> save_records(const std::string& data) {
-  std::vector<std::string> records;
-  if (data.empty() || static_cast<unsigned char>(data[0]) != 0x4B) return records;
-  std::size_t pos = 1;
-  while (pos < data.size() && static_cast<unsigned char>(data[pos]) != 0x82) {
-    std::string record;
-    for (;;) {
-      const unsigned length = static_cast<unsigned char>(data[pos]);
-      const std::size_t size = length == 0x81 ? 128 : length;
-      record += data.substr(pos + 1, size);
-      pos += size + 2;
-      if (length != 0x81) break;
-    }
-    records.push_back(record);
-  }
-  return records;
-}
-
-std::string f10(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%10.4f", v);
-  return text;
-}
-std::string i10(int v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%10d", v);
-  return text;
-}
 // An array-control record of a constant layer.
 std::string constant(const std::string& value) { return i10(0) + value + std::string(20, ' ') + i10(-1) + "\n"; }
 
@@ -157,14 +132,6 @@ double budget_rate(const std::string& listing, const std::string& name, bool in)
   if (block == std::string::npos || line == std::string::npos) return NAN;
   const std::size_t second = listing.find(name + " =", line + name.size());
   return std::strtod(listing.c_str() + second + name.size() + 2, nullptr);
-}
-
-std::vector<double> discrepancies(const std::string& listing) {
-  std::vector<double> found;
-  const std::string key = "PERCENT DISCREPANCY =";
-  for (std::size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1))
-    found.push_back(std::strtod(listing.c_str() + at + key.size(), nullptr));
-  return found;
 }
 
 // Uniform net inflow W per unit area between heads H0 at x = 0 and x = L, the node distances of
