@@ -13,8 +13,9 @@
 //   flow_bench --check            only the checks: each loop and its twin run once from the same
 //                                 state, and every array of the run must come out bit-identical
 //   flow_bench --listing          the listing of one whole run of the model, on standard output
-//   flow_bench --count            instructions per cell of every loop and twin, each case counted
-//                                 alone under callgrind (the program runs itself under valgrind)
+//   flow_bench --count[=TEXT]     instructions per cell of every loop and twin (or of the cases
+//                                 whose names hold TEXT), each case counted alone under callgrind
+//                                 (the program runs itself under valgrind)
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -263,6 +264,9 @@ std::vector<T> plain_copy(const View<T>& v) {
 }
 
 struct Plain {
+  // The dimensions, as the run holds them (not constants of the program).
+  std::int32_t NCOLS = 0, NROWS = 0, NLAYERS = 0;
+  std::int64_t NLAYCELLS = 0;
   std::vector<double> HEADCUR;
   std::vector<float> HEADPREV;
   std::vector<std::int32_t> IBOUND;
@@ -285,6 +289,10 @@ struct State {
     std::memcpy(all.address(1), g_snapshot.words.data(), g_snapshot.words.size() * sizeof(std::uint32_t));
     v = run_views(X, s);
     const GridArrays& g = v.grid;
+    p.NCOLS = dims().NCOLS;
+    p.NROWS = dims().NROWS;
+    p.NLAYERS = dims().NLAYERS;
+    p.NLAYCELLS = std::int64_t{p.NCOLS} * p.NROWS;
     p.HEADCUR = plain_copy(g.HEADCUR.values());
     p.HEADPREV = plain_copy(g.HEADPREV.values());
     p.IBOUND = plain_copy(g.IBOUND.values());
@@ -358,36 +366,40 @@ std::string first_difference(const State& st) {
   std::abort();
 }
 
-float* layer_of(std::vector<float>& a, std::int32_t k) { return a.data() + (k - 1) * kLayerCells; }
-double* layer_of(std::vector<double>& a, std::int32_t k) { return a.data() + (k - 1) * kLayerCells; }
-std::int32_t* layer_of(std::vector<std::int32_t>& a, std::int32_t k) { return a.data() + (k - 1) * kLayerCells; }
+// Layer k (1-based) of a plain grid array.
+template <class T>
+T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
+  return a.data() + (k - 1) * NLAYCELLS;
+}
 
 void twin_clear(Plain& p) {
+  const std::int64_t NCELLS = p.NLAYCELLS * p.NLAYERS;
   float* DIAG = p.DIAGCOEF.data();
   float* RHS = p.RHS.data();
-  for (std::int64_t n = 0; n < kCells; ++n) DIAG[n] = 0.0f;
-  for (std::int64_t n = 0; n < kCells; ++n) RHS[n] = 0.0f;
+  for (std::int64_t n = 0; n < NCELLS; ++n) DIAG[n] = 0.0f;
+  for (std::int64_t n = 0; n < NCELLS; ++n) RHS[n] = 0.0f;
 }
 
 [[gnu::noinline]] void twin_went_dry(Plain& p, std::int32_t J, std::int32_t I, std::int32_t K) {
-  const std::int64_t c = (K - 1) * kLayerCells + std::int64_t{I - 1} * kCols + (J - 1);
+  const std::int64_t c = (K - 1) * p.NLAYCELLS + std::int64_t{I - 1} * p.NCOLS + (J - 1);
   p.HEADCUR[static_cast<std::size_t>(c)] = kDryHead;
   p.CONDCOL[static_cast<std::size_t>(c)] = 0.0f;
   p.IBOUND[static_cast<std::size_t>(c)] = 0;
-  if (K < kLayers) p.CONDVERT[static_cast<std::size_t>(c)] = 0.0f;
-  if (K > 1) p.CONDVERT[static_cast<std::size_t>(c - kLayerCells)] = 0.0f;
+  if (K < p.NLAYERS) p.CONDVERT[static_cast<std::size_t>(c)] = 0.0f;
+  if (K > 1) p.CONDVERT[static_cast<std::size_t>(c - p.NLAYCELLS)] = 0.0f;
 }
 
 void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::int32_t KTOP, bool capped) {
-  const std::int32_t* IB = layer_of(p.IBOUND, K);
-  const double* H = layer_of(p.HEADCUR, K);
-  float* CC = layer_of(p.CONDCOL, K);
-  const float* HK = layer_of(p.HYDCOND, KBOT);
-  const float* BOT = layer_of(p.BOTTOM, KBOT);
-  const float* TOP = capped ? layer_of(p.TOP, KTOP) : nullptr;
-  for (std::int32_t I = 0; I < kRows; ++I)
-    for (std::int32_t J = 0; J < kCols; ++J) {
-      const std::int64_t c = std::int64_t{I} * kCols + J;
+  const std::int32_t* IB = layer_at(p.IBOUND, K, p.NLAYCELLS);
+  const double* H = layer_at(p.HEADCUR, K, p.NLAYCELLS);
+  float* CC = layer_at(p.CONDCOL, K, p.NLAYCELLS);
+  const float* HK = layer_at(p.HYDCOND, KBOT, p.NLAYCELLS);
+  const float* BOT = layer_at(p.BOTTOM, KBOT, p.NLAYCELLS);
+  const float* TOP = capped ? layer_at(p.TOP, KTOP, p.NLAYCELLS) : nullptr;
+  const std::int32_t NCOLS = p.NCOLS, NROWS = p.NROWS;
+  for (std::int32_t I = 0; I < NROWS; ++I)
+    for (std::int32_t J = 0; J < NCOLS; ++J) {
+      const std::int64_t c = std::int64_t{I} * NCOLS + J;
       if (IB[c] == 0) {
         CC[c] = 0.0f;
         continue;
@@ -405,20 +417,21 @@ void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::
 
 void twin_branch_conductance(Plain& p, std::int32_t K) {
   const float ANISO2 = to_real32(2.0L * p.ANISO[static_cast<std::size_t>(K - 1)]);
-  float* CR = layer_of(p.CONDROW, K);
-  float* TR = layer_of(p.CONDCOL, K);
+  float* CR = layer_at(p.CONDROW, K, p.NLAYCELLS);
+  float* TR = layer_at(p.CONDCOL, K, p.NLAYCELLS);
   const float* DELR = p.DELR.data();
   const float* DELC = p.DELC.data();
-  for (std::int32_t I = 0; I < kRows; ++I) {
+  const std::int32_t NCOLS = p.NCOLS, NROWS = p.NROWS;
+  for (std::int32_t I = 0; I < NROWS; ++I) {
     const long double DELCI = DELC[I];
-    for (std::int32_t J = 0; J < kCols; ++J) {
-      const std::int64_t c = std::int64_t{I} * kCols + J;
+    for (std::int32_t J = 0; J < NCOLS; ++J) {
+      const std::int64_t c = std::int64_t{I} * NCOLS + J;
       const float TRJI = TR[c];
       if (TRJI == 0.0f) {
         CR[c] = 0.0f;
         continue;
       }
-      if (J + 1 < kCols) {
+      if (J + 1 < NCOLS) {
         const float TRnext = TR[c + 1];
         const long double numerator = DELCI * TRnext * TRJI * 2;
         const long double denominator =
@@ -426,8 +439,8 @@ void twin_branch_conductance(Plain& p, std::int32_t K) {
         if (denominator == 0.0L) twin_fault("zero denominator along the row");
         CR[c] = to_real32(numerator / denominator);
       }
-      if (I + 1 < kRows) {
-        const float TRbelow = TR[c + kCols];
+      if (I + 1 < NROWS) {
+        const float TRbelow = TR[c + NCOLS];
         const long double numerator = static_cast<long double>(DELR[J]) * ANISO2 * TRbelow * TRJI;
         const long double denominator = DELCI * TRbelow + static_cast<long double>(DELC[I + 1]) * TRJI;
         if (denominator == 0.0L) twin_fault("zero denominator along the column");
@@ -438,52 +451,60 @@ void twin_branch_conductance(Plain& p, std::int32_t K) {
 }
 
 void twin_convertible_storage(float* DIAG, float* RHS, const float* HPREV, const double* H, const std::int32_t* IB,
-                              const float* SP, const float* SS, const float* TOP, float RECIPDT) {
-  for (std::int64_t c = 0; c < kLayerCells; ++c) {
-    if (IB[c] <= 0) continue;
-    const float primary = to_real32(static_cast<long double>(SP[c]) * RECIPDT);
-    const float secondary = to_real32(static_cast<long double>(SS[c]) * RECIPDT);
-    const float T = TOP[c];
-    const float HP = HPREV[c];
-    const float SPREV = HP > T ? primary : secondary;
-    const float SCUR = head32(H[c]) > T ? primary : secondary;
-    DIAG[c] = to_real32(static_cast<long double>(DIAG[c]) - SCUR);
-    RHS[c] = to_real32((static_cast<long double>(RHS[c]) - (static_cast<long double>(HP) - T) * SPREV) -
-                       static_cast<long double>(SCUR) * T);
-  }
+                              const float* SP, const float* SS, const float* TOP, float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
+  for (std::int32_t I = 0; I < NROWS; ++I)
+    for (std::int32_t J = 0; J < NCOLS; ++J) {
+      const std::int64_t c = std::int64_t{I} * NCOLS + J;
+      if (IB[c] <= 0) continue;
+      const float primary = to_real32(static_cast<long double>(SP[c]) * RECIPDT);
+      const float secondary = to_real32(static_cast<long double>(SS[c]) * RECIPDT);
+      const float T = TOP[c];
+      const float HP = HPREV[c];
+      const float SPREV = HP > T ? primary : secondary;
+      const float SCUR = head32(H[c]) > T ? primary : secondary;
+      DIAG[c] = to_real32(static_cast<long double>(DIAG[c]) - SCUR);
+      RHS[c] = to_real32((static_cast<long double>(RHS[c]) - (static_cast<long double>(HP) - T) * SPREV) -
+                         static_cast<long double>(SCUR) * T);
+    }
 }
 
 void twin_confined_storage(float* DIAG, float* RHS, const float* HPREV, const std::int32_t* IB, const float* SP,
-                           float RECIPDT) {
-  for (std::int64_t c = 0; c < kLayerCells; ++c) {
-    if (IB[c] <= 0) continue;
-    const long double SRATE = static_cast<long double>(SP[c]) * RECIPDT;
-    DIAG[c] = to_real32(static_cast<long double>(DIAG[c]) - SRATE);
-    RHS[c] = to_real32(static_cast<long double>(RHS[c]) - HPREV[c] * SRATE);
-  }
+                           float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
+  for (std::int32_t I = 0; I < NROWS; ++I)
+    for (std::int32_t J = 0; J < NCOLS; ++J) {
+      const std::int64_t c = std::int64_t{I} * NCOLS + J;
+      if (IB[c] <= 0) continue;
+      const long double SRATE = static_cast<long double>(SP[c]) * RECIPDT;
+      DIAG[c] = to_real32(static_cast<long double>(DIAG[c]) - SRATE);
+      RHS[c] = to_real32(static_cast<long double>(RHS[c]) - HPREV[c] * SRATE);
+    }
 }
 
 void twin_limit_from_above(float* DIAG, float* RHS, const double* H, const std::int32_t* IB, const float* CVABOVE,
-                           const float* TOP) {
-  for (std::int64_t c = 0; c < kLayerCells; ++c) {
-    if (IB[c] <= 0) continue;
-    const float T = TOP[c];
-    if (!(head32(H[c]) < T)) continue;
-    const float CV = CVABOVE[c];
-    RHS[c] = to_real32(static_cast<long double>(CV) * T + RHS[c]);
-    DIAG[c] = to_real32(static_cast<long double>(CV) + DIAG[c]);
-  }
+                           const float* TOP, std::int32_t NCOLS, std::int32_t NROWS) {
+  for (std::int32_t I = 0; I < NROWS; ++I)
+    for (std::int32_t J = 0; J < NCOLS; ++J) {
+      const std::int64_t c = std::int64_t{I} * NCOLS + J;
+      if (IB[c] <= 0) continue;
+      const float T = TOP[c];
+      if (!(head32(H[c]) < T)) continue;
+      const float CV = CVABOVE[c];
+      RHS[c] = to_real32(static_cast<long double>(CV) * T + RHS[c]);
+      DIAG[c] = to_real32(static_cast<long double>(CV) + DIAG[c]);
+    }
 }
 
 void twin_limit_toward_below(float* RHS, const std::int32_t* IB, const double* HBELOW, const float* CV,
-                             const float* TOPBELOW) {
-  for (std::int64_t c = 0; c < kLayerCells; ++c) {
-    if (IB[c] <= 0) continue;
-    const float T = TOPBELOW[c];
-    const float HB = head32(HBELOW[c]);
-    if (!(HB < T)) continue;
-    RHS[c] = to_real32(static_cast<long double>(RHS[c]) - CV[c] * (static_cast<long double>(T) - HB));
-  }
+                             const float* TOPBELOW, std::int32_t NCOLS, std::int32_t NROWS) {
+  for (std::int32_t I = 0; I < NROWS; ++I)
+    for (std::int32_t J = 0; J < NCOLS; ++J) {
+      const std::int64_t c = std::int64_t{I} * NCOLS + J;
+      if (IB[c] <= 0) continue;
+      const float T = TOPBELOW[c];
+      const float HB = head32(HBELOW[c]);
+      if (!(HB < T)) continue;
+      RHS[c] = to_real32(static_cast<long double>(RHS[c]) - CV[c] * (static_cast<long double>(T) - HB));
+    }
 }
 
 // The model's layers: 1 of type 1 (bottom ordinal 1, no top), 2 of type 3 (bottom and top
@@ -498,21 +519,22 @@ void twin_formulate(State& st) {
   twin_branch_conductance(p, 2);
   if (st.s.clock.DELT == 0.0f) twin_fault("step length 0");
   const float RECIPDT = twin_recipdt(st);
-  twin_confined_storage(layer_of(p.DIAGCOEF, 1), layer_of(p.RHS, 1), layer_of(p.HEADPREV, 1), layer_of(p.IBOUND, 1),
-                        layer_of(p.STORPRI, 1), RECIPDT);
-  twin_convertible_storage(layer_of(p.DIAGCOEF, 2), layer_of(p.RHS, 2), layer_of(p.HEADPREV, 2), layer_of(p.HEADCUR, 2),
-                           layer_of(p.IBOUND, 2), layer_of(p.STORPRI, 2), layer_of(p.STORSEC, 1), layer_of(p.TOP, 1),
-                           RECIPDT);
-  twin_limit_toward_below(layer_of(p.RHS, 1), layer_of(p.IBOUND, 1), layer_of(p.HEADCUR, 2), layer_of(p.CONDVERT, 1),
-                          layer_of(p.TOP, 1));
-  twin_limit_from_above(layer_of(p.DIAGCOEF, 2), layer_of(p.RHS, 2), layer_of(p.HEADCUR, 2), layer_of(p.IBOUND, 2),
-                        layer_of(p.CONDVERT, 1), layer_of(p.TOP, 1));
+  twin_confined_storage(layer_at(p.DIAGCOEF, 1, p.NLAYCELLS), layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.HEADPREV, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS),
+                        layer_at(p.STORPRI, 1, p.NLAYCELLS), RECIPDT, p.NCOLS, p.NROWS);
+  twin_convertible_storage(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADPREV, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
+                           layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.STORPRI, 2, p.NLAYCELLS), layer_at(p.STORSEC, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS),
+                           RECIPDT, p.NCOLS, p.NROWS);
+  twin_limit_toward_below(layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.CONDVERT, 1, p.NLAYCELLS),
+                          layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
+  twin_limit_from_above(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS),
+                        layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
 }
 
 void twin_clear_factors(Plain& p) {
+  const std::int64_t NCELLS = p.NLAYCELLS * p.NLAYERS;
   for (std::vector<float>* a : {&p.FACCOL, &p.FACROW, &p.FACLAY, &p.DELTAH}) {
     float* values = a->data();
-    for (std::int64_t n = 0; n < kCells; ++n) values[n] = 0.0f;
+    for (std::int64_t n = 0; n < NCELLS; ++n) values[n] = 0.0f;
   }
 }
 
@@ -700,8 +722,8 @@ struct LoopCase {
 
 IterationNumbers numbers(const State& st) { return {st.s.clock.ITERNO, st.s.clock.STEPNO, st.s.clock.PERIODNO}; }
 
-void save_layer(std::vector<float>& saved, const std::vector<float>& from, std::int32_t K) {
-  saved.assign(from.begin() + (K - 1) * kLayerCells, from.begin() + K * kLayerCells);
+void save_layer(std::vector<float>& saved, const std::vector<float>& from, std::int32_t K, std::int64_t NLAYCELLS) {
+  saved.assign(from.begin() + (K - 1) * NLAYCELLS, from.begin() + K * NLAYCELLS);
 }
 void restore_into(const std::vector<float>& saved, float* to) { std::memcpy(to, saved.data(), saved.size() * sizeof(float)); }
 
@@ -720,14 +742,14 @@ std::vector<LoopCase> loop_cases() {
     // The conversion rewrites CONDCOL in place: the layer's transmissivities go back first.
     cases.push_back({K == 1 ? "bcf1_branch_conductance/layer1" : "bcf1_branch_conductance/layer2", kLayerCells,
                      [=](State& st) {
-                       if (st.package_saved.empty()) save_layer(st.package_saved, plain_copy(st.v.grid.CONDCOL.values()), K);
+                       if (st.package_saved.empty()) save_layer(st.package_saved, plain_copy(st.v.grid.CONDCOL.values()), K, st.p.NLAYCELLS);
                        restore_into(st.package_saved, reinterpret_cast<float*>(st.v.grid.CONDCOL.layer(K).address(1)));
                        bcf1_branch_conductance(st.v.grid.CONDROW, st.v.grid.CONDCOL, st.v.bcf.ANISO, st.v.grid.DELR,
                                                st.v.grid.DELC, K, st.dims(), st.s.LISTUNIT);
                      },
                      [=](State& st) {
-                       if (st.twin_saved.empty()) save_layer(st.twin_saved, st.p.CONDCOL, K);
-                       restore_into(st.twin_saved, layer_of(st.p.CONDCOL, K));
+                       if (st.twin_saved.empty()) save_layer(st.twin_saved, st.p.CONDCOL, K, st.p.NLAYCELLS);
+                       restore_into(st.twin_saved, layer_at(st.p.CONDCOL, K, st.p.NLAYCELLS));
                        twin_branch_conductance(st.p, K);
                      }});
   }
@@ -735,48 +757,48 @@ std::vector<LoopCase> loop_cases() {
                    [](State& st) {
                      GridArrays& g = st.v.grid;
                      bcf1_confined_storage(g.DIAGCOEF.plane(1), g.RHS.plane(1), g.HEADPREV.plane(1), g.IBOUND.plane(1),
-                                           st.v.bcf.STORPRI.plane(1), twin_recipdt(st), kCols, kRows);
+                                           st.v.bcf.STORPRI.plane(1), twin_recipdt(st), st.dims().NCOLS, st.dims().NROWS);
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_confined_storage(layer_of(p.DIAGCOEF, 1), layer_of(p.RHS, 1), layer_of(p.HEADPREV, 1),
-                                           layer_of(p.IBOUND, 1), layer_of(p.STORPRI, 1), twin_recipdt(st));
+                     twin_confined_storage(layer_at(p.DIAGCOEF, 1, p.NLAYCELLS), layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.HEADPREV, 1, p.NLAYCELLS),
+                                           layer_at(p.IBOUND, 1, p.NLAYCELLS), layer_at(p.STORPRI, 1, p.NLAYCELLS), twin_recipdt(st), p.NCOLS, p.NROWS);
                    }});
   cases.push_back({"bcf1_convertible_storage/layer2", kLayerCells,
                    [](State& st) {
                      GridArrays& g = st.v.grid;
                      bcf1_convertible_storage(g.DIAGCOEF.plane(2), g.RHS.plane(2), g.HEADPREV.plane(2),
                                               g.HEADCUR.plane(2), g.IBOUND.plane(2), st.v.bcf.STORPRI.plane(2),
-                                              st.v.bcf.STORSEC.plane(1), st.v.bcf.TOP.plane(1), twin_recipdt(st), kCols,
-                                              kRows);
+                                              st.v.bcf.STORSEC.plane(1), st.v.bcf.TOP.plane(1), twin_recipdt(st),
+                                              st.dims().NCOLS, st.dims().NROWS);
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_convertible_storage(layer_of(p.DIAGCOEF, 2), layer_of(p.RHS, 2), layer_of(p.HEADPREV, 2),
-                                              layer_of(p.HEADCUR, 2), layer_of(p.IBOUND, 2), layer_of(p.STORPRI, 2),
-                                              layer_of(p.STORSEC, 1), layer_of(p.TOP, 1), twin_recipdt(st));
+                     twin_convertible_storage(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADPREV, 2, p.NLAYCELLS),
+                                              layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.STORPRI, 2, p.NLAYCELLS),
+                                              layer_at(p.STORSEC, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), twin_recipdt(st), p.NCOLS, p.NROWS);
                    }});
   cases.push_back({"bcf1_limit_toward_below/layer1", kLayerCells,
                    [](State& st) {
                      GridArrays& g = st.v.grid;
                      bcf1_limit_toward_below(g.RHS.plane(1), g.IBOUND.plane(1), g.HEADCUR.plane(2), g.CONDVERT.plane(1),
-                                             st.v.bcf.TOP.plane(1), kCols, kRows);
+                                             st.v.bcf.TOP.plane(1), st.dims().NCOLS, st.dims().NROWS);
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_limit_toward_below(layer_of(p.RHS, 1), layer_of(p.IBOUND, 1), layer_of(p.HEADCUR, 2),
-                                             layer_of(p.CONDVERT, 1), layer_of(p.TOP, 1));
+                     twin_limit_toward_below(layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
+                                             layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
                    }});
   cases.push_back({"bcf1_limit_from_above/layer2", kLayerCells,
                    [](State& st) {
                      GridArrays& g = st.v.grid;
                      bcf1_limit_from_above(g.DIAGCOEF.plane(2), g.RHS.plane(2), g.HEADCUR.plane(2), g.IBOUND.plane(2),
-                                           g.CONDVERT.plane(1), st.v.bcf.TOP.plane(1), kCols, kRows);
+                                           g.CONDVERT.plane(1), st.v.bcf.TOP.plane(1), st.dims().NCOLS, st.dims().NROWS);
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_limit_from_above(layer_of(p.DIAGCOEF, 2), layer_of(p.RHS, 2), layer_of(p.HEADCUR, 2),
-                                           layer_of(p.IBOUND, 2), layer_of(p.CONDVERT, 1), layer_of(p.TOP, 1));
+                     twin_limit_from_above(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
+                                           layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
                    }});
   cases.push_back({"bcf1_formulate", kCells,
                    [](State& st) {
@@ -981,7 +1003,7 @@ double callgrind_total(const fs::path& file) {
   return total;
 }
 
-int count_all(const char* self) {
+int count_all(const char* self, const std::string& filter) {
   struct Job {
     std::string name;
     int side;
@@ -990,9 +1012,11 @@ int count_all(const char* self) {
   };
   std::vector<Job> jobs;
   for (const LoopCase& c : loop_cases())
-    for (int side = 0; side < 2; ++side) jobs.push_back({c.name, side, c.cells});
+    for (int side = 0; side < 2; ++side)
+      if (std::string(c.name).find(filter) != std::string::npos) jobs.push_back({c.name, side, c.cells});
   for (const SweepCase& c : kSweepCases)
-    jobs.push_back({c.name, 0, std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2)});
+    if (std::string(c.name).find(filter) != std::string::npos)
+      jobs.push_back({c.name, 0, std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2)});
 
   const fs::path dir = fs::temp_directory_path() / ("kestrun_flow_count_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -1046,7 +1070,8 @@ int main(int argc, char** argv) {
       std::fputs(files.listing().c_str(), stdout);
       return status;
     }
-    if (arg == "--count") return count_all(argv[0]);
+    if (arg == "--count") return count_all(argv[0], "");
+    if (arg.rfind("--count=", 0) == 0) return count_all(argv[0], arg.substr(8));
     if (arg.rfind("--count-case=", 0) == 0) count_case = arg.substr(13);
     if (arg.rfind("--side=", 0) == 0) side = std::stoi(arg.substr(7));
   }
