@@ -12,8 +12,9 @@ namespace kestrun {
 namespace {
 
 // The line of a cell that went dry. The loop's counters reach it as copies: were their own
-// addresses handed to the statement, the loop would have to reload them after every store.
-void report_dry(std::int32_t J, std::int32_t I, std::int32_t K, IterationNumbers n, std::int32_t LISTUNIT) {
+// addresses handed to the statement, the loop would have to reload them after every store. Kept
+// out of line, so that the statement's set-up takes no register from the loop.
+[[gnu::cold, gnu::noinline]] void report_dry(std::int32_t J, std::int32_t I, std::int32_t K, IterationNumbers n, std::int32_t LISTUNIT) {
   io_write_formatted(LISTUNIT,
                      FMT("('0',10('*'),'NODE',3I4,' (COL,ROW,LAYER) WENT DRY',' AT ITERATION =',I3,"
                          "'  TIME STEP =',I3,'  STRESS PERIOD =',I3)"),

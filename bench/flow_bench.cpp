@@ -28,6 +28,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -92,8 +93,9 @@ double lower_start_head(int column) { return column == kCols ? 8.0 : 20.0; }
 
 std::string basic_file() {
   char record[128];
-  std::string text = "LARGEST FLOW MODEL: 2 LAYERS OF 29 ROWS AND 52 COLUMNS, BLOCK-CENTERED FLOW AND SIP\n"
-                     "UPPER LAYER UNCONFINED, LOWER LAYER CONVERTIBLE; CONSTANT HEADS LEFT AND RIGHT\n";
+  std::string text =
+      "LARGEST FLOW MODEL: 2 LAYERS OF 29 ROWS AND 52 COLUMNS, BLOCK-CENTERED FLOW AND SIP\n"
+      "UPPER LAYER UNCONFINED, LOWER LAYER CONVERTIBLE; CONSTANT HEADS LEFT AND RIGHT\n";
   std::snprintf(record, sizeof record, "%10d%10d%10d%10d%10d\n", kLayers, kRows, kCols, 1, 4);
   text += record;
   text += " 11  0  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0\n";
@@ -141,7 +143,8 @@ struct ModelFiles {
     Console console;
     console.out = devnull;
     std::vector<std::string> arguments;
-    for (const char* name : {"listing.txt", "basic.txt", "bcf.txt", "sip.txt"}) arguments.push_back((dir / name).string());
+    for (const char* name : {"listing.txt", "basic.txt", "bcf.txt", "sip.txt"})
+      arguments.push_back((dir / name).string());
     return io_run_program(arguments, program, console);
   }
   std::string listing() const {
@@ -229,8 +232,8 @@ void snapshot_program() {
   bas1_advance(c.DELT, c.STEPMULT, c.SIMTIME, c.PERIODTIME, g.HEADCUR, g.HEADPREV, c.STEPNO, B.dims);
   c.ITERNO = 1;
   formulate(s, v);
-  sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER,
-             {c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS}, B.dims, s.LISTUNIT);
+  sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, {c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS},
+             B.dims, s.LISTUNIT);
   c.ITERNO = 2;
   formulate(s, v);
   // The timed solves must write nothing: no convergence, and never the last iteration.
@@ -359,7 +362,8 @@ std::string first_difference(const State& st) {
 
 // ---------------------------------------------------------------------------------------------
 // The twins: each a copy of the package's loop over plain arrays, 0-based, with the same
-// arithmetic and the same rounding points.
+// arithmetic and the same rounding points. Like the package's routines, which live in the
+// library, none is inlined into its caller.
 
 [[noreturn]] [[gnu::noinline]] void twin_fault(const char* what) {
   std::fprintf(stderr, "twin: %s\n", what);
@@ -372,7 +376,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
   return a.data() + (k - 1) * NLAYCELLS;
 }
 
-void twin_clear(Plain& p) {
+[[gnu::noinline]] void twin_clear(Plain& p) {
   const std::int64_t NCELLS = p.NLAYCELLS * p.NLAYERS;
   float* DIAG = p.DIAGCOEF.data();
   float* RHS = p.RHS.data();
@@ -389,7 +393,8 @@ void twin_clear(Plain& p) {
   if (K > 1) p.CONDVERT[static_cast<std::size_t>(c - p.NLAYCELLS)] = 0.0f;
 }
 
-void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::int32_t KTOP, bool capped) {
+[[gnu::noinline]] void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::int32_t KTOP,
+                                                bool capped) {
   const std::int32_t* IB = layer_at(p.IBOUND, K, p.NLAYCELLS);
   const double* H = layer_at(p.HEADCUR, K, p.NLAYCELLS);
   float* CC = layer_at(p.CONDCOL, K, p.NLAYCELLS);
@@ -415,7 +420,7 @@ void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::
     }
 }
 
-void twin_branch_conductance(Plain& p, std::int32_t K) {
+[[gnu::noinline]] void twin_branch_conductance(Plain& p, std::int32_t K) {
   const float ANISO2 = to_real32(2.0L * p.ANISO[static_cast<std::size_t>(K - 1)]);
   float* CR = layer_at(p.CONDROW, K, p.NLAYCELLS);
   float* TR = layer_at(p.CONDCOL, K, p.NLAYCELLS);
@@ -450,8 +455,10 @@ void twin_branch_conductance(Plain& p, std::int32_t K) {
   }
 }
 
-void twin_convertible_storage(float* DIAG, float* RHS, const float* HPREV, const double* H, const std::int32_t* IB,
-                              const float* SP, const float* SS, const float* TOP, float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
+[[gnu::noinline]] void twin_convertible_storage(float* DIAG, float* RHS, const float* HPREV, const double* H,
+                                                const std::int32_t* IB, const float* SP, const float* SS,
+                                                const float* TOP, float RECIPDT, std::int32_t NCOLS,
+                                                std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
     for (std::int32_t J = 0; J < NCOLS; ++J) {
       const std::int64_t c = std::int64_t{I} * NCOLS + J;
@@ -468,8 +475,8 @@ void twin_convertible_storage(float* DIAG, float* RHS, const float* HPREV, const
     }
 }
 
-void twin_confined_storage(float* DIAG, float* RHS, const float* HPREV, const std::int32_t* IB, const float* SP,
-                           float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
+[[gnu::noinline]] void twin_confined_storage(float* DIAG, float* RHS, const float* HPREV, const std::int32_t* IB,
+                                             const float* SP, float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
     for (std::int32_t J = 0; J < NCOLS; ++J) {
       const std::int64_t c = std::int64_t{I} * NCOLS + J;
@@ -480,8 +487,9 @@ void twin_confined_storage(float* DIAG, float* RHS, const float* HPREV, const st
     }
 }
 
-void twin_limit_from_above(float* DIAG, float* RHS, const double* H, const std::int32_t* IB, const float* CVABOVE,
-                           const float* TOP, std::int32_t NCOLS, std::int32_t NROWS) {
+[[gnu::noinline]] void twin_limit_from_above(float* DIAG, float* RHS, const double* H, const std::int32_t* IB,
+                                             const float* CVABOVE, const float* TOP, std::int32_t NCOLS,
+                                             std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
     for (std::int32_t J = 0; J < NCOLS; ++J) {
       const std::int64_t c = std::int64_t{I} * NCOLS + J;
@@ -494,8 +502,9 @@ void twin_limit_from_above(float* DIAG, float* RHS, const double* H, const std::
     }
 }
 
-void twin_limit_toward_below(float* RHS, const std::int32_t* IB, const double* HBELOW, const float* CV,
-                             const float* TOPBELOW, std::int32_t NCOLS, std::int32_t NROWS) {
+[[gnu::noinline]] void twin_limit_toward_below(float* RHS, const std::int32_t* IB, const double* HBELOW,
+                                               const float* CV, const float* TOPBELOW, std::int32_t NCOLS,
+                                               std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
     for (std::int32_t J = 0; J < NCOLS; ++J) {
       const std::int64_t c = std::int64_t{I} * NCOLS + J;
@@ -519,18 +528,22 @@ void twin_formulate(State& st) {
   twin_branch_conductance(p, 2);
   if (st.s.clock.DELT == 0.0f) twin_fault("step length 0");
   const float RECIPDT = twin_recipdt(st);
-  twin_confined_storage(layer_at(p.DIAGCOEF, 1, p.NLAYCELLS), layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.HEADPREV, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS),
+  twin_confined_storage(layer_at(p.DIAGCOEF, 1, p.NLAYCELLS), layer_at(p.RHS, 1, p.NLAYCELLS),
+                        layer_at(p.HEADPREV, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS),
                         layer_at(p.STORPRI, 1, p.NLAYCELLS), RECIPDT, p.NCOLS, p.NROWS);
-  twin_convertible_storage(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADPREV, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
-                           layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.STORPRI, 2, p.NLAYCELLS), layer_at(p.STORSEC, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS),
-                           RECIPDT, p.NCOLS, p.NROWS);
-  twin_limit_toward_below(layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.CONDVERT, 1, p.NLAYCELLS),
+  twin_convertible_storage(
+      layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADPREV, 2, p.NLAYCELLS),
+      layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.STORPRI, 2, p.NLAYCELLS),
+      layer_at(p.STORSEC, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), RECIPDT, p.NCOLS, p.NROWS);
+  twin_limit_toward_below(layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS),
+                          layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.CONDVERT, 1, p.NLAYCELLS),
                           layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
-  twin_limit_from_above(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS),
+  twin_limit_from_above(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS),
+                        layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS),
                         layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
 }
 
-void twin_clear_factors(Plain& p) {
+[[gnu::noinline]] void twin_clear_factors(Plain& p) {
   const std::int64_t NCELLS = p.NLAYCELLS * p.NLAYERS;
   for (std::vector<float>* a : {&p.FACCOL, &p.FACROW, &p.FACLAY, &p.DELTAH}) {
     float* values = a->data();
@@ -538,7 +551,7 @@ void twin_clear_factors(Plain& p) {
   }
 }
 
-void twin_forward_sweep(Plain& p, const double w, const float ACCPARM, const SweepDirection dir) {
+[[gnu::noinline]] void twin_forward_sweep(Plain& p, const double w, const float ACCPARM, const SweepDirection dir) {
   const double* h = p.HEADCUR.data();
   const std::int32_t* IBOUND = p.IBOUND.data();
   const float* CONDROW = p.CONDROW.data();
@@ -591,9 +604,9 @@ void twin_forward_sweep(Plain& p, const double w, const float ACCPARM, const Swe
 
         const double QZcol = QZ * colZ, QZrow = QZ * rowZ, QBcol = QB * colB;
         const double QDrow = QD * rowD, QBlay = QB * layB, QDlay = QD * layD;
-        const double QE = static_cast<double>(w * (Extended(QZcol) + QZrow + QBcol + QDrow + QBlay + QDlay) -
-                                              Extended(QZ) * layZ - Extended(QB) * rowB - Extended(QD) * colD + E +
-                                              DIAGCOEF[n]);
+        const double QE =
+            static_cast<double>(w * (Extended(QZcol) + QZrow + QBcol + QDrow + QBlay + QDlay) - Extended(QZ) * layZ -
+                                Extended(QB) * rowB - Extended(QD) * colD + E + DIAGCOEF[n]);
         if (QE == 0.0) twin_fault("zero pivot");
 
         FACCOL[n] = to_real32((F - w * (Extended(QZcol) + QBcol)) / QE);
@@ -614,15 +627,15 @@ void twin_forward_sweep(Plain& p, const double w, const float ACCPARM, const Swe
         const float changeZ = layer_behind ? DELTAH[nl] : 0.0f;
         const float changeB = row_behind ? DELTAH[nr] : 0.0f;
         const float changeD = column_behind ? DELTAH[nc] : 0.0f;
-        DELTAH[n] = to_real32((ACCPARM * Extended(RESID) - Extended(QZ) * changeZ - Extended(QB) * changeB -
-                               Extended(QD) * changeD) /
-                              QE);
+        DELTAH[n] = to_real32(
+            (ACCPARM * Extended(RESID) - Extended(QZ) * changeZ - Extended(QB) * changeB - Extended(QD) * changeD) /
+            QE);
       }
     }
   }
 }
 
-LargestChange twin_backward_sweep(Plain& p, const SweepDirection dir) {
+[[gnu::noinline]] LargestChange twin_backward_sweep(Plain& p, const SweepDirection dir) {
   double* h = p.HEADCUR.data();
   const std::int32_t* IBOUND = p.IBOUND.data();
   const float* FACCOL = p.FACCOL.data();
@@ -725,7 +738,9 @@ IterationNumbers numbers(const State& st) { return {st.s.clock.ITERNO, st.s.cloc
 void save_layer(std::vector<float>& saved, const std::vector<float>& from, std::int32_t K, std::int64_t NLAYCELLS) {
   saved.assign(from.begin() + (K - 1) * NLAYCELLS, from.begin() + K * NLAYCELLS);
 }
-void restore_into(const std::vector<float>& saved, float* to) { std::memcpy(to, saved.data(), saved.size() * sizeof(float)); }
+void restore_into(const std::vector<float>& saved, float* to) {
+  std::memcpy(to, saved.data(), saved.size() * sizeof(float));
+}
 
 std::vector<LoopCase> loop_cases() {
   std::vector<LoopCase> cases;
@@ -742,7 +757,8 @@ std::vector<LoopCase> loop_cases() {
     // The conversion rewrites CONDCOL in place: the layer's transmissivities go back first.
     cases.push_back({K == 1 ? "bcf1_branch_conductance/layer1" : "bcf1_branch_conductance/layer2", kLayerCells,
                      [=](State& st) {
-                       if (st.package_saved.empty()) save_layer(st.package_saved, plain_copy(st.v.grid.CONDCOL.values()), K, st.p.NLAYCELLS);
+                       if (st.package_saved.empty())
+                         save_layer(st.package_saved, plain_copy(st.v.grid.CONDCOL.values()), K, st.p.NLAYCELLS);
                        restore_into(st.package_saved, reinterpret_cast<float*>(st.v.grid.CONDCOL.layer(K).address(1)));
                        bcf1_branch_conductance(st.v.grid.CONDROW, st.v.grid.CONDCOL, st.v.bcf.ANISO, st.v.grid.DELR,
                                                st.v.grid.DELC, K, st.dims(), st.s.LISTUNIT);
@@ -757,12 +773,14 @@ std::vector<LoopCase> loop_cases() {
                    [](State& st) {
                      GridArrays& g = st.v.grid;
                      bcf1_confined_storage(g.DIAGCOEF.plane(1), g.RHS.plane(1), g.HEADPREV.plane(1), g.IBOUND.plane(1),
-                                           st.v.bcf.STORPRI.plane(1), twin_recipdt(st), st.dims().NCOLS, st.dims().NROWS);
+                                           st.v.bcf.STORPRI.plane(1), twin_recipdt(st), st.dims().NCOLS,
+                                           st.dims().NROWS);
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_confined_storage(layer_at(p.DIAGCOEF, 1, p.NLAYCELLS), layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.HEADPREV, 1, p.NLAYCELLS),
-                                           layer_at(p.IBOUND, 1, p.NLAYCELLS), layer_at(p.STORPRI, 1, p.NLAYCELLS), twin_recipdt(st), p.NCOLS, p.NROWS);
+                     twin_confined_storage(layer_at(p.DIAGCOEF, 1, p.NLAYCELLS), layer_at(p.RHS, 1, p.NLAYCELLS),
+                                           layer_at(p.HEADPREV, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS),
+                                           layer_at(p.STORPRI, 1, p.NLAYCELLS), twin_recipdt(st), p.NCOLS, p.NROWS);
                    }});
   cases.push_back({"bcf1_convertible_storage/layer2", kLayerCells,
                    [](State& st) {
@@ -774,9 +792,11 @@ std::vector<LoopCase> loop_cases() {
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_convertible_storage(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADPREV, 2, p.NLAYCELLS),
-                                              layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.STORPRI, 2, p.NLAYCELLS),
-                                              layer_at(p.STORSEC, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), twin_recipdt(st), p.NCOLS, p.NROWS);
+                     twin_convertible_storage(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS),
+                                              layer_at(p.HEADPREV, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
+                                              layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.STORPRI, 2, p.NLAYCELLS),
+                                              layer_at(p.STORSEC, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS),
+                                              twin_recipdt(st), p.NCOLS, p.NROWS);
                    }});
   cases.push_back({"bcf1_limit_toward_below/layer1", kLayerCells,
                    [](State& st) {
@@ -786,45 +806,40 @@ std::vector<LoopCase> loop_cases() {
                    },
                    [](State& st) {
                      Plain& p = st.p;
-                     twin_limit_toward_below(layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
-                                             layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
+                     twin_limit_toward_below(layer_at(p.RHS, 1, p.NLAYCELLS), layer_at(p.IBOUND, 1, p.NLAYCELLS),
+                                             layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.CONDVERT, 1, p.NLAYCELLS),
+                                             layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
                    }});
-  cases.push_back({"bcf1_limit_from_above/layer2", kLayerCells,
-                   [](State& st) {
-                     GridArrays& g = st.v.grid;
-                     bcf1_limit_from_above(g.DIAGCOEF.plane(2), g.RHS.plane(2), g.HEADCUR.plane(2), g.IBOUND.plane(2),
-                                           g.CONDVERT.plane(1), st.v.bcf.TOP.plane(1), st.dims().NCOLS, st.dims().NROWS);
-                   },
-                   [](State& st) {
-                     Plain& p = st.p;
-                     twin_limit_from_above(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS), layer_at(p.HEADCUR, 2, p.NLAYCELLS),
-                                           layer_at(p.IBOUND, 2, p.NLAYCELLS), layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
-                   }});
+  cases.push_back(
+      {"bcf1_limit_from_above/layer2", kLayerCells,
+       [](State& st) {
+         GridArrays& g = st.v.grid;
+         bcf1_limit_from_above(g.DIAGCOEF.plane(2), g.RHS.plane(2), g.HEADCUR.plane(2), g.IBOUND.plane(2),
+                               g.CONDVERT.plane(1), st.v.bcf.TOP.plane(1), st.dims().NCOLS, st.dims().NROWS);
+       },
+       [](State& st) {
+         Plain& p = st.p;
+         twin_limit_from_above(layer_at(p.DIAGCOEF, 2, p.NLAYCELLS), layer_at(p.RHS, 2, p.NLAYCELLS),
+                               layer_at(p.HEADCUR, 2, p.NLAYCELLS), layer_at(p.IBOUND, 2, p.NLAYCELLS),
+                               layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
+       }});
   cases.push_back({"bcf1_formulate", kCells,
                    [](State& st) {
                      const Clock& c = st.s.clock;
                      bcf1_formulate(st.v.grid, st.v.bcf, st.s.BCF, c.DELT, numbers(st), st.dims(), st.s.LISTUNIT);
                    },
                    [](State& st) { twin_formulate(st); }});
-  cases.push_back({"sip1_clear_factors", kCells,
-                   [](State& st) {
-                     SipArrays& a = st.v.sip;
-                     a.FACCOL.fill(0.0f);
-                     a.FACROW.fill(0.0f);
-                     a.FACLAY.fill(0.0f);
-                     a.DELTAH.fill(0.0f);
-                   },
+  cases.push_back({"sip1_clear_factors", kCells, [](State& st) { sip1_clear_factors(st.v.sip); },
                    [](State& st) { twin_clear_factors(st.p); }});
   for (std::int32_t ITERNO : {2, 3}) {
     // Iteration 2 takes rows and layers from the last to the first, iteration 3 from the first.
-    cases.push_back({ITERNO == 2 ? "sip1_forward_sweep/descending" : "sip1_forward_sweep/ascending", kCells,
-                     [=](State& st) {
-                       sip1_forward_sweep(st.v.grid, st.v.sip, st.w(), st.s.SOLVER.ACCPARM,
-                                          SweepDirection(ITERNO, st.dims()), st.s.LISTUNIT);
-                     },
-                     [=](State& st) {
-                       twin_forward_sweep(st.p, st.w(), st.s.SOLVER.ACCPARM, SweepDirection(ITERNO, st.dims()));
-                     }});
+    cases.push_back(
+        {ITERNO == 2 ? "sip1_forward_sweep/descending" : "sip1_forward_sweep/ascending", kCells,
+         [=](State& st) {
+           sip1_forward_sweep(st.v.grid, st.v.sip, st.w(), st.s.SOLVER.ACCPARM, SweepDirection(ITERNO, st.dims()),
+                              st.s.LISTUNIT);
+         },
+         [=](State& st) { twin_forward_sweep(st.p, st.w(), st.s.SOLVER.ACCPARM, SweepDirection(ITERNO, st.dims())); }});
     // The backward sweep rewrites DELTAH: the forward sweep's result goes back first.
     cases.push_back({ITERNO == 2 ? "sip1_backward_sweep/descending" : "sip1_backward_sweep/ascending", kCells,
                      [=](State& st) {
@@ -906,49 +921,63 @@ bool check_all() {
 // Timing.
 
 void per_cell(benchmark::State& state, std::int64_t cells) {
-  state.counters["per_cell"] = benchmark::Counter(static_cast<double>(cells),
-                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_cell"] = benchmark::Counter(
+      static_cast<double>(cells), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void register_benchmarks() {
-  benchmark::RegisterBenchmark("largest_flow_model_run", [](benchmark::State& state) {
-    ModelFiles files;
-    RunFacts facts;
-    for (auto _ : state) {
-      if (files.run(whole_program) != 0) state.SkipWithError("the run did not end with the stop");
-    }
-    facts = listing_facts(files.listing());
-    state.counters["x_elements"] = static_cast<double>(facts.elements);
-    state.counters["sip_iterations"] = static_cast<double>(facts.iterations);
-    state.counters["per_cell_iteration"] =
-        benchmark::Counter(static_cast<double>(facts.iterations * kCells),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    if (facts.dry) state.SkipWithError("a cell went dry");
-  })->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("largest_flow_model_run",
+                               [](benchmark::State& state) {
+                                 ModelFiles files;
+                                 RunFacts facts;
+                                 for (auto _ : state) {
+                                   if (files.run(whole_program) != 0)
+                                     state.SkipWithError("the run did not end with the stop");
+                                 }
+                                 facts = listing_facts(files.listing());
+                                 state.counters["x_elements"] = static_cast<double>(facts.elements);
+                                 state.counters["sip_iterations"] = static_cast<double>(facts.iterations);
+                                 state.counters["per_cell_iteration"] = benchmark::Counter(
+                                     static_cast<double>(facts.iterations * kCells),
+                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+                                 if (facts.dry) state.SkipWithError("a cell went dry");
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
 
   for (const LoopCase& c : loop_cases()) {
     for (int side = 0; side < 2; ++side) {
       const std::string name = std::string(c.name) + (side == 0 ? "/package" : "/twin");
-      benchmark::RegisterBenchmark(name.c_str(), [c, side](benchmark::State& state) {
-        State st;
-        const auto& run = side == 0 ? c.package : c.twin;
-        for (auto _ : state) {
-          run(st);
-          benchmark::ClobberMemory();
-        }
-        per_cell(state, c.cells);
-      })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [c, side](benchmark::State& state) {
+                                     State st;
+                                     const auto& run = side == 0 ? c.package : c.twin;
+                                     for (auto _ : state) {
+                                       run(st);
+                                       benchmark::ClobberMemory();
+                                     }
+                                     per_cell(state, c.cells);
+                                   })
+          ->Unit(benchmark::kMicrosecond)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
     }
   }
   for (const SweepCase& c : kSweepCases) {
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) {
-      SweepState s;
-      for (auto _ : state) {
-        c.run(s);
-        benchmark::ClobberMemory();
-      }
-      per_cell(state, std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2));
-    })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(c.name,
+                                 [c](benchmark::State& state) {
+                                   SweepState s;
+                                   for (auto _ : state) {
+                                     c.run(s);
+                                     benchmark::ClobberMemory();
+                                   }
+                                   per_cell(state,
+                                            std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2));
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
   }
 }
 
@@ -998,59 +1027,76 @@ double callgrind_total(const fs::path& file) {
   std::string line;
   double total = -1;
   while (std::getline(in, line)) {
-    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) total = std::stod(line.substr(line.find(':') + 1));
+    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
+      total = std::stod(line.substr(line.find(':') + 1));
   }
   return total;
 }
+
+// The C library clears a run of 2 KiB or more with "rep stosb", which callgrind counts once per
+// byte stored; the second count sets the library's threshold for it out of reach, so that the
+// clearing runs as vector stores and is counted as such.
+constexpr const char* kVectorClear = "GLIBC_TUNABLES=glibc.cpu.x86_rep_stosb_threshold=4294967295 ";
 
 int count_all(const char* self, const std::string& filter) {
   struct Job {
     std::string name;
     int side;
     std::int64_t cells;
+    bool vector_clear;
     double per_cell = -1;
   };
   std::vector<Job> jobs;
-  for (const LoopCase& c : loop_cases())
-    for (int side = 0; side < 2; ++side)
-      if (std::string(c.name).find(filter) != std::string::npos) jobs.push_back({c.name, side, c.cells});
-  for (const SweepCase& c : kSweepCases)
-    if (std::string(c.name).find(filter) != std::string::npos)
-      jobs.push_back({c.name, 0, std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2)});
+  const std::int64_t sweep_cells = std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2);
+  for (bool vector_clear : {false, true}) {
+    for (const LoopCase& c : loop_cases())
+      for (int side = 0; side < 2; ++side)
+        if (std::string(c.name).find(filter) != std::string::npos)
+          jobs.push_back({c.name, side, c.cells, vector_clear});
+    for (const SweepCase& c : kSweepCases)
+      if (std::string(c.name).find(filter) != std::string::npos) jobs.push_back({c.name, 0, sweep_cells, vector_clear});
+  }
 
   const fs::path dir = fs::temp_directory_path() / ("kestrun_flow_count_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::vector<std::thread> running;
-  std::size_t next = 0;
-  const unsigned parallel = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  auto worker = [&](std::size_t index) {
+  auto run = [&](std::size_t index) {
     Job& job = jobs[index];
     const fs::path out = dir / ("case" + std::to_string(index) + ".out");
-    const std::string command = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out.string() +
-                                " '" + std::string(self) + "' --count-case='" + job.name + "' --side=" +
-                                std::to_string(job.side) + " >/dev/null 2>&1";
+    const std::string command = std::string(job.vector_clear ? kVectorClear : "") +
+                                "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out.string() +
+                                " '" + std::string(self) + "' --count-case='" + job.name +
+                                "' --side=" + std::to_string(job.side) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0)
       job.per_cell = callgrind_total(out) / (static_cast<double>(kCountedPasses) * static_cast<double>(job.cells));
   };
-  while (next < jobs.size()) {
-    running.clear();
-    for (unsigned t = 0; t < parallel && next < jobs.size(); ++t) running.emplace_back(worker, next++);
+  const unsigned parallel = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (std::size_t next = 0; next < jobs.size();) {
+    std::vector<std::thread> running;
+    for (unsigned t = 0; t < parallel && next < jobs.size(); ++t) running.emplace_back(run, next++);
     for (std::thread& t : running) t.join();
   }
   fs::remove_all(dir);
 
-  std::printf("%-36s %14s %14s %8s\n", "loop", "package", "raw twin", "ratio");
-  std::map<std::string, double> twin;
-  for (const Job& j : jobs)
-    if (j.side == 1) twin[j.name] = j.per_cell;
-  bool complete = true;
+  // package, twin; by default and with vector clearing
+  std::map<std::string, std::array<double, 4>> figures;
+  std::vector<std::string> order;
   for (const Job& j : jobs) {
-    if (j.side == 1) continue;
-    complete = complete && j.per_cell >= 0;
-    if (twin.count(j.name))
-      std::printf("%-36s %14.2f %14.2f %8.2f\n", j.name.c_str(), j.per_cell, twin[j.name], j.per_cell / twin[j.name]);
+    if (!figures.count(j.name)) {
+      figures[j.name] = {-1, -1, -1, -1};
+      order.push_back(j.name);
+    }
+    figures[j.name][(j.vector_clear ? 2 : 0) + j.side] = j.per_cell;
+  }
+  std::printf("%-36s %10s %10s %7s   %s\n", "loop", "package", "raw twin", "ratio",
+              "with vector clearing: package, twin");
+  bool complete = true;
+  for (const std::string& name : order) {
+    const std::array<double, 4>& f = figures[name];
+    complete = complete && f[0] >= 0 && f[2] >= 0;
+    if (f[1] >= 0)
+      std::printf("%-36s %10.2f %10.2f %7.2f   %10.2f %10.2f\n", name.c_str(), f[0], f[1], f[0] / f[1], f[2], f[3]);
     else
-      std::printf("%-36s %14.2f\n", j.name.c_str(), j.per_cell);
+      std::printf("%-36s %10.2f %10s %7s   %10.2f\n", name.c_str(), f[0], "", "", f[2]);
   }
   std::printf("(instructions per cell and pass, %d passes counted)\n", kCountedPasses);
   return complete ? 0 : 1;

@@ -191,6 +191,12 @@ LargestChange sip1_backward_sweep(GridArrays g, SipArrays a, const SweepDirectio
   return largest;
 }
 
+void sip1_clear_factors(SipArrays a) {
+  // Each view is cleared through a copy in a local: cleared through the argument itself, whose
+  // memory the stores might reach, the loop would read the view again at every value.
+  for (Grid<float> A : {a.FACCOL, a.FACROW, a.FACLAY, a.DELTAH}) A.fill(0.0f);
+}
+
 SipArrays sip1_views(WorkArray& X, const SipState& SIP, const Dims& dims) {
   const std::int64_t n = grid_cells(dims);
   SipArrays a;
@@ -335,10 +341,7 @@ void sip1_solve(GridArrays g, SipArrays a, ChangeLists changes, SipState& SIP, S
   check_cycle(SIP.NITPARM, LISTUNIT);
   const double w = a.ITERPARM((n.ITERNO - 1) % SIP.NITPARM + 1);
 
-  a.FACCOL.fill(0.0f);
-  a.FACROW.fill(0.0f);
-  a.FACLAY.fill(0.0f);
-  a.DELTAH.fill(0.0f);
+  sip1_clear_factors(a);
   const SweepDirection dir(n.ITERNO, dims);
   sip1_forward_sweep(g, a, w, shared.ACCPARM, dir, LISTUNIT);
   const LargestChange largest = sip1_backward_sweep(g, a, dir);

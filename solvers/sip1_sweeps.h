@@ -47,6 +47,9 @@ struct SweepDirection {
   }
 };
 
+// FACCOL, FACROW, FACLAY and DELTAH set to 0 at every cell, as each iteration begins.
+void sip1_clear_factors(SipArrays a);
+
 // The forward sweep: the factors FACCOL, FACROW, FACLAY and the first result in DELTAH of every
 // variable-head cell, in processing order, with iteration parameter w. A zero pivot or a zero
 // divisor of a multiplier ends the run with a message on LISTUNIT.
