@@ -689,6 +689,17 @@ constexpr std::int64_t kSweepCells = std::int64_t{kSweepCols} * kSweepRows * kSw
                      X(J, I, K - 1) - X(J, I, K + 1);
 }
 
+// The same with the views copied into locals first, as the package loops do.
+[[gnu::noinline]] void sweep_views_in_locals(Grid<float> y, Grid<float> x, Dims dims) {
+  Grid<float> Y = y;
+  const Grid<float> X = x;
+  for (std::int32_t K = 2; K < dims.NLAYERS; ++K)
+    for (std::int32_t I = 2; I < dims.NROWS; ++I)
+      for (std::int32_t J = 2; J < dims.NCOLS; ++J)
+        Y(J, I, K) = 6.0f * X(J, I, K) - X(J - 1, I, K) - X(J + 1, I, K) - X(J, I - 1, K) - X(J, I + 1, K) -
+                     X(J, I, K - 1) - X(J, I, K + 1);
+}
+
 [[gnu::noinline]] void sweep_views_by_reference(Grid<float>& Y, const Grid<float>& X, const Dims& dims) {
   for (std::int32_t K = 2; K < dims.NLAYERS; ++K)
     for (std::int32_t I = 2; I < dims.NROWS; ++I)
@@ -883,6 +894,7 @@ struct SweepCase {
 };
 const SweepCase kSweepCases[] = {
     {"sweep7/views_by_value", [](SweepState& s) { sweep_views_by_value(s.y, s.x, s.dims); }},
+    {"sweep7/views_in_locals", [](SweepState& s) { sweep_views_in_locals(s.y, s.x, s.dims); }},
     {"sweep7/views_by_reference", [](SweepState& s) { sweep_views_by_reference(s.y, s.x, s.dims); }},
     {"sweep7/raw_pointers",
      [](SweepState& s) { sweep_raw(s.py.data(), s.px.data(), kSweepCols, kSweepRows, kSweepLayers); }},
@@ -905,15 +917,16 @@ bool check_all() {
     std::printf("%-36s %s\n", c.name, first.empty() ? "bit-identical to its twin" : ("DIFFERS in " + first).c_str());
     good = good && first.empty();
   }
-  SweepState s;
-  kSweepCases[0].run(s);
-  kSweepCases[2].run(s);
-  bool sweeps = std::memcmp(s.y.values().address(1), s.py.data(), s.py.size() * sizeof(float)) == 0;
-  std::fill(s.py.begin(), s.py.end(), 0.0f);
-  kSweepCases[1].run(s);
-  kSweepCases[2].run(s);
-  sweeps = sweeps && std::memcmp(s.y.values().address(1), s.py.data(), s.py.size() * sizeof(float)) == 0;
-  std::printf("%-36s %s\n", "sweep7", sweeps ? "views by value, by reference and raw agree" : "DIFFERS");
+  // Each form through the views against the raw one, from a cleared result each time.
+  bool sweeps = true;
+  for (const SweepCase& c : kSweepCases) {
+    if (std::string(c.name).find("raw") != std::string::npos) continue;
+    SweepState s;
+    c.run(s);
+    sweep_raw(s.py.data(), s.px.data(), kSweepCols, kSweepRows, kSweepLayers);
+    sweeps = sweeps && std::memcmp(s.y.values().address(1), s.py.data(), s.py.size() * sizeof(float)) == 0;
+  }
+  std::printf("%-36s %s\n", "sweep7", sweeps ? "views by value, in locals, by reference and raw agree" : "DIFFERS");
   return good && sweeps;
 }
 
@@ -923,6 +936,13 @@ bool check_all() {
 void per_cell(benchmark::State& state, std::int64_t cells) {
   state.counters["per_cell"] = benchmark::Counter(
       static_cast<double>(cells), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Nine repetitions of each case; besides the mean and median, the least time of the nine, the
+// figure least disturbed by other work on the machine.
+void pinned_repetitions(benchmark::internal::Benchmark* b) {
+  b->Repetitions(9)->ReportAggregatesOnly(true)->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 void register_benchmarks() {
@@ -943,8 +963,7 @@ void register_benchmarks() {
                                  if (facts.dry) state.SkipWithError("a cell went dry");
                                })
       ->Unit(benchmark::kMillisecond)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
+      ->Apply(pinned_repetitions);
 
   for (const LoopCase& c : loop_cases()) {
     for (int side = 0; side < 2; ++side) {
@@ -960,8 +979,7 @@ void register_benchmarks() {
                                      per_cell(state, c.cells);
                                    })
           ->Unit(benchmark::kMicrosecond)
-          ->Repetitions(5)
-          ->ReportAggregatesOnly(true);
+          ->Apply(pinned_repetitions);
     }
   }
   for (const SweepCase& c : kSweepCases) {
@@ -976,8 +994,7 @@ void register_benchmarks() {
                                             std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2));
                                  })
         ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+        ->Apply(pinned_repetitions);
   }
 }
 
