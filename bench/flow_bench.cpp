@@ -363,7 +363,7 @@ std::string first_difference(const State& st) {
 // ---------------------------------------------------------------------------------------------
 // The twins: each a copy of the package's loop over plain arrays, 0-based, with the same
 // arithmetic and the same rounding points. Like the package's routines, which live in the
-// library, none is inlined into its caller.
+// library, none is inlined into its caller or analysed across its call.
 
 [[noreturn]] [[gnu::noinline]] void twin_fault(const char* what) {
   std::fprintf(stderr, "twin: %s\n", what);
@@ -376,7 +376,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
   return a.data() + (k - 1) * NLAYCELLS;
 }
 
-[[gnu::noinline]] void twin_clear(Plain& p) {
+[[gnu::noipa]] void twin_clear(Plain& p) {
   const std::int64_t NCELLS = p.NLAYCELLS * p.NLAYERS;
   float* DIAG = p.DIAGCOEF.data();
   float* RHS = p.RHS.data();
@@ -384,7 +384,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
   for (std::int64_t n = 0; n < NCELLS; ++n) RHS[n] = 0.0f;
 }
 
-[[gnu::noinline]] void twin_went_dry(Plain& p, std::int32_t J, std::int32_t I, std::int32_t K) {
+[[gnu::noipa]] void twin_went_dry(Plain& p, std::int32_t J, std::int32_t I, std::int32_t K) {
   const std::int64_t c = (K - 1) * p.NLAYCELLS + std::int64_t{I - 1} * p.NCOLS + (J - 1);
   p.HEADCUR[static_cast<std::size_t>(c)] = kDryHead;
   p.CONDCOL[static_cast<std::size_t>(c)] = 0.0f;
@@ -393,7 +393,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
   if (K > 1) p.CONDVERT[static_cast<std::size_t>(c - p.NLAYCELLS)] = 0.0f;
 }
 
-[[gnu::noinline]] void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::int32_t KTOP,
+[[gnu::noipa]] void twin_cell_transmissivity(Plain& p, std::int32_t K, std::int32_t KBOT, std::int32_t KTOP,
                                                 bool capped) {
   const std::int32_t* IB = layer_at(p.IBOUND, K, p.NLAYCELLS);
   const double* H = layer_at(p.HEADCUR, K, p.NLAYCELLS);
@@ -420,7 +420,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
     }
 }
 
-[[gnu::noinline]] void twin_branch_conductance(Plain& p, std::int32_t K) {
+[[gnu::noipa]] void twin_branch_conductance(Plain& p, std::int32_t K) {
   const float ANISO2 = to_real32(2.0L * p.ANISO[static_cast<std::size_t>(K - 1)]);
   float* CR = layer_at(p.CONDROW, K, p.NLAYCELLS);
   float* TR = layer_at(p.CONDCOL, K, p.NLAYCELLS);
@@ -455,7 +455,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
   }
 }
 
-[[gnu::noinline]] void twin_convertible_storage(float* DIAG, float* RHS, const float* HPREV, const double* H,
+[[gnu::noipa]] void twin_convertible_storage(float* DIAG, float* RHS, const float* HPREV, const double* H,
                                                 const std::int32_t* IB, const float* SP, const float* SS,
                                                 const float* TOP, float RECIPDT, std::int32_t NCOLS,
                                                 std::int32_t NROWS) {
@@ -475,7 +475,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
     }
 }
 
-[[gnu::noinline]] void twin_confined_storage(float* DIAG, float* RHS, const float* HPREV, const std::int32_t* IB,
+[[gnu::noipa]] void twin_confined_storage(float* DIAG, float* RHS, const float* HPREV, const std::int32_t* IB,
                                              const float* SP, float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
     for (std::int32_t J = 0; J < NCOLS; ++J) {
@@ -487,7 +487,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
     }
 }
 
-[[gnu::noinline]] void twin_limit_from_above(float* DIAG, float* RHS, const double* H, const std::int32_t* IB,
+[[gnu::noipa]] void twin_limit_from_above(float* DIAG, float* RHS, const double* H, const std::int32_t* IB,
                                              const float* CVABOVE, const float* TOP, std::int32_t NCOLS,
                                              std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
@@ -502,7 +502,7 @@ T* layer_at(std::vector<T>& a, std::int32_t k, std::int64_t NLAYCELLS) {
     }
 }
 
-[[gnu::noinline]] void twin_limit_toward_below(float* RHS, const std::int32_t* IB, const double* HBELOW,
+[[gnu::noipa]] void twin_limit_toward_below(float* RHS, const std::int32_t* IB, const double* HBELOW,
                                                const float* CV, const float* TOPBELOW, std::int32_t NCOLS,
                                                std::int32_t NROWS) {
   for (std::int32_t I = 0; I < NROWS; ++I)
@@ -543,7 +543,7 @@ void twin_formulate(State& st) {
                         layer_at(p.CONDVERT, 1, p.NLAYCELLS), layer_at(p.TOP, 1, p.NLAYCELLS), p.NCOLS, p.NROWS);
 }
 
-[[gnu::noinline]] void twin_clear_factors(Plain& p) {
+[[gnu::noipa]] void twin_clear_factors(Plain& p) {
   const std::int64_t NCELLS = p.NLAYCELLS * p.NLAYERS;
   for (std::vector<float>* a : {&p.FACCOL, &p.FACROW, &p.FACLAY, &p.DELTAH}) {
     float* values = a->data();
@@ -551,7 +551,7 @@ void twin_formulate(State& st) {
   }
 }
 
-[[gnu::noinline]] void twin_forward_sweep(Plain& p, const double w, const float ACCPARM, const SweepDirection dir) {
+[[gnu::noipa]] void twin_forward_sweep(Plain& p, const double w, const float ACCPARM, const SweepDirection dir) {
   const double* h = p.HEADCUR.data();
   const std::int32_t* IBOUND = p.IBOUND.data();
   const float* CONDROW = p.CONDROW.data();
@@ -635,7 +635,7 @@ void twin_formulate(State& st) {
   }
 }
 
-[[gnu::noinline]] LargestChange twin_backward_sweep(Plain& p, const SweepDirection dir) {
+[[gnu::noipa]] LargestChange twin_backward_sweep(Plain& p, const SweepDirection dir) {
   double* h = p.HEADCUR.data();
   const std::int32_t* IBOUND = p.IBOUND.data();
   const float* FACCOL = p.FACCOL.data();
@@ -675,59 +675,66 @@ void twin_formulate(State& st) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A 7-point sweep through the work-array views passed by value, through views passed by
-// reference, and over raw pointers: y = 6x - (the six neighbours) at every inner cell of a grid.
+// A 7-point sweep through the work-array views passed by value, through views copied into locals,
+// through views passed by reference, and over raw pointers. At every inner cell of a grid the
+// sweep forms, in extended precision, 6 h - (the six neighbours' heads) from 64-bit heads and
+// stores it narrowed to 32 bits, the shape of the package's cell loops: a few loads, extended
+// arithmetic and a store into the work array per cell. None is analysed across its call, as a
+// routine of the library called from another file is not: its views arrive as passed.
 
 constexpr int kSweepCols = 52, kSweepRows = 29, kSweepLayers = 10;
 constexpr std::int64_t kSweepCells = std::int64_t{kSweepCols} * kSweepRows * kSweepLayers;
+constexpr std::int64_t kSweepInnerCells = std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2);
 
-[[gnu::noinline]] void sweep_views_by_value(Grid<float> Y, Grid<float> X, Dims dims) {
+[[gnu::noipa]] void sweep_views_by_value(Grid<float> Y, Grid<double> H, Dims dims) {
   for (std::int32_t K = 2; K < dims.NLAYERS; ++K)
     for (std::int32_t I = 2; I < dims.NROWS; ++I)
       for (std::int32_t J = 2; J < dims.NCOLS; ++J)
-        Y(J, I, K) = 6.0f * X(J, I, K) - X(J - 1, I, K) - X(J + 1, I, K) - X(J, I - 1, K) - X(J, I + 1, K) -
-                     X(J, I, K - 1) - X(J, I, K + 1);
+        Y(J, I, K) = to_real32(6.0L * H(J, I, K) - H(J - 1, I, K) - H(J + 1, I, K) - H(J, I - 1, K) -
+                               H(J, I + 1, K) - H(J, I, K - 1) - H(J, I, K + 1));
 }
 
 // The same with the views copied into locals first, as the package loops do.
-[[gnu::noinline]] void sweep_views_in_locals(Grid<float> y, Grid<float> x, Dims dims) {
+[[gnu::noipa]] void sweep_views_in_locals(Grid<float> y, Grid<double> h, Dims dims) {
   Grid<float> Y = y;
-  const Grid<float> X = x;
+  const Grid<double> H = h;
   for (std::int32_t K = 2; K < dims.NLAYERS; ++K)
     for (std::int32_t I = 2; I < dims.NROWS; ++I)
       for (std::int32_t J = 2; J < dims.NCOLS; ++J)
-        Y(J, I, K) = 6.0f * X(J, I, K) - X(J - 1, I, K) - X(J + 1, I, K) - X(J, I - 1, K) - X(J, I + 1, K) -
-                     X(J, I, K - 1) - X(J, I, K + 1);
+        Y(J, I, K) = to_real32(6.0L * H(J, I, K) - H(J - 1, I, K) - H(J + 1, I, K) - H(J, I - 1, K) -
+                               H(J, I + 1, K) - H(J, I, K - 1) - H(J, I, K + 1));
 }
 
-[[gnu::noinline]] void sweep_views_by_reference(Grid<float>& Y, const Grid<float>& X, const Dims& dims) {
+[[gnu::noipa]] void sweep_views_by_reference(Grid<float>& Y, const Grid<double>& H, const Dims& dims) {
   for (std::int32_t K = 2; K < dims.NLAYERS; ++K)
     for (std::int32_t I = 2; I < dims.NROWS; ++I)
       for (std::int32_t J = 2; J < dims.NCOLS; ++J)
-        Y(J, I, K) = 6.0f * X(J, I, K) - X(J - 1, I, K) - X(J + 1, I, K) - X(J, I - 1, K) - X(J, I + 1, K) -
-                     X(J, I, K - 1) - X(J, I, K + 1);
+        Y(J, I, K) = to_real32(6.0L * H(J, I, K) - H(J - 1, I, K) - H(J + 1, I, K) - H(J, I - 1, K) -
+                               H(J, I + 1, K) - H(J, I, K - 1) - H(J, I, K + 1));
 }
 
-[[gnu::noinline]] void sweep_raw(float* y, const float* x, std::int32_t NCOLS, std::int32_t NROWS,
+[[gnu::noipa]] void sweep_raw(float* y, const double* h, std::int32_t NCOLS, std::int32_t NROWS,
                                  std::int32_t NLAYERS) {
   const std::int64_t row = NCOLS, lay = std::int64_t{NCOLS} * NROWS;
   for (std::int32_t K = 1; K < NLAYERS - 1; ++K)
     for (std::int32_t I = 1; I < NROWS - 1; ++I)
       for (std::int32_t J = 1; J < NCOLS - 1; ++J) {
         const std::int64_t n = K * lay + I * row + J;
-        y[n] = 6.0f * x[n] - x[n - 1] - x[n + 1] - x[n - row] - x[n + row] - x[n - lay] - x[n + lay];
+        y[n] = to_real32(6.0L * h[n] - h[n - 1] - h[n + 1] - h[n - row] - h[n + row] - h[n - lay] - h[n + lay]);
       }
 }
 
-// The sweep's data: x and y in a work array (x first, y after it), and the same in vectors.
+// The sweep's data: the heads and the results in a work array (heads first), and the same in
+// vectors.
 struct SweepState {
-  WorkArray X{static_cast<std::int32_t>(2 * kSweepCells)};
+  WorkArray X{static_cast<std::int32_t>(3 * kSweepCells)};
   Dims dims{kSweepCols, kSweepRows, kSweepLayers};
-  Grid<float> x{X.reals(1, kSweepCells), kSweepCols, kSweepRows};
-  Grid<float> y{X.reals(1 + kSweepCells, kSweepCells), kSweepCols, kSweepRows};
-  std::vector<float> px, py;
+  Grid<double> x{X.doubles(1, kSweepCells), kSweepCols, kSweepRows};
+  Grid<float> y{X.reals(1 + 2 * kSweepCells, kSweepCells), kSweepCols, kSweepRows};
+  std::vector<double> px;
+  std::vector<float> py;
   SweepState() {
-    for (std::int64_t n = 1; n <= kSweepCells; ++n) x.values().set(n, static_cast<float>((n * 7919) % 1000) * 0.01f);
+    for (std::int64_t n = 1; n <= kSweepCells; ++n) x.values().set(n, static_cast<double>((n * 7919) % 1000) * 0.01);
     px = plain_copy(x.values());
     py = plain_copy(y.values());
   }
@@ -991,7 +998,7 @@ void register_benchmarks() {
                                      benchmark::ClobberMemory();
                                    }
                                    per_cell(state,
-                                            std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2));
+                                            kSweepInnerCells);
                                  })
         ->Unit(benchmark::kMicrosecond)
         ->Apply(pinned_repetitions);
@@ -1064,7 +1071,7 @@ int count_all(const char* self, const std::string& filter) {
     double per_cell = -1;
   };
   std::vector<Job> jobs;
-  const std::int64_t sweep_cells = std::int64_t{kSweepCols - 2} * (kSweepRows - 2) * (kSweepLayers - 2);
+  const std::int64_t sweep_cells = kSweepInnerCells;
   for (bool vector_clear : {false, true}) {
     for (const LoopCase& c : loop_cases())
       for (int side = 0; side < 2; ++side)
