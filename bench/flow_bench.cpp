@@ -13,6 +13,8 @@
 //   flow_bench --check            only the checks: each loop and its twin run once from the same
 //                                 state, and every array of the run must come out bit-identical
 //   flow_bench --listing          the listing of one whole run of the model, on standard output
+//   flow_bench --pairs[=TEXT]     each loop and its twin timed in alternation (least of 101 rounds);
+//                                 the sweeps against the raw one
 //   flow_bench --count[=TEXT]     instructions per cell of every loop and twin (or of the cases
 //                                 whose names hold TEXT), each case counted alone under callgrind
 //                                 (the program runs itself under valgrind)
@@ -28,6 +30,8 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -1016,6 +1020,52 @@ void pin_to_one_processor() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Paired timing: each loop and its twin timed in alternation, round after round, so that both
+// meet the same state of the machine; the least time of each over the rounds, per cell and pass.
+
+double seconds_of(const std::function<void()>& work, int passes) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int pass = 0; pass < passes; ++pass) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int time_pairs(const std::string& filter) {
+  take_snapshot();
+  pin_to_one_processor();
+  constexpr int kRounds = 101;
+  constexpr double kBlock = 1e-3;  // seconds of work in one timed block
+  std::printf("%-36s %12s %12s %7s\n", "loop (ns per cell)", "package", "raw twin", "ratio");
+  for (const LoopCase& c : loop_cases()) {
+    if (std::string(c.name).find(filter) == std::string::npos) continue;
+    State package_state, twin_state;
+    const std::function<void()> package = [&] { c.package(package_state); };
+    const std::function<void()> twin = [&] { c.twin(twin_state); };
+    const int passes = std::max(1, static_cast<int>(kBlock / std::max(seconds_of(package, 1), 1e-9)));
+    double best_package = 1e30, best_twin = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+      best_package = std::min(best_package, seconds_of(package, passes));
+      best_twin = std::min(best_twin, seconds_of(twin, passes));
+    }
+    const double scale = 1e9 / (static_cast<double>(passes) * static_cast<double>(c.cells));
+    std::printf("%-36s %12.3f %12.3f %7.2f\n", c.name, best_package * scale, best_twin * scale,
+                best_package / best_twin);
+  }
+  if (std::string("sweep7").find(filter) != std::string::npos || filter.empty()) {
+    SweepState s;
+    double best[std::size(kSweepCases)];
+    std::fill(std::begin(best), std::end(best), 1e30);
+    for (int round = 0; round < kRounds; ++round)
+      for (std::size_t i = 0; i < std::size(kSweepCases); ++i)
+        best[i] = std::min(best[i], seconds_of([&] { kSweepCases[i].run(s); }, 20));
+    const double raw = best[std::size(kSweepCases) - 1];
+    for (std::size_t i = 0; i < std::size(kSweepCases); ++i)
+      std::printf("%-36s %12.3f %12s %7.2f\n", kSweepCases[i].name, best[i] * 1e9 / (20.0 * kSweepInnerCells), "",
+                  best[i] / raw);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Instruction counts: each case alone in a process of its own under callgrind, collection
 // switched on around a number of passes after a first one.
 
@@ -1140,6 +1190,8 @@ int main(int argc, char** argv) {
       std::fputs(files.listing().c_str(), stdout);
       return status;
     }
+    if (arg == "--pairs") return time_pairs("");
+    if (arg.rfind("--pairs=", 0) == 0) return time_pairs(arg.substr(8));
     if (arg == "--count") return count_all(argv[0], "");
     if (arg.rfind("--count=", 0) == 0) return count_all(argv[0], arg.substr(8));
     if (arg.rfind("--count-case=", 0) == 0) count_case = arg.substr(13);
