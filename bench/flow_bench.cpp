@@ -98,8 +98,8 @@ double lower_start_head(int column) { return column == kCols ? 8.0 : 20.0; }
 std::string basic_file() {
   char record[128];
   std::string text =
-      "LARGEST FLOW MODEL: 2 LAYERS OF 29 ROWS AND 52 COLUMNS, BLOCK-CENTERED FLOW AND SIP\n"
-      "UPPER LAYER UNCONFINED, LOWER LAYER CONVERTIBLE; CONSTANT HEADS LEFT AND RIGHT\n";
+      "LARGEST FLOW MODEL IN X: 2 LAYERS OF 29 ROWS AND 52 COLUMNS\n"
+      "TYPE 1 OVER TYPE 3, TRANSIENT, SOLVED BY SIP1\n";
   std::snprintf(record, sizeof record, "%10d%10d%10d%10d%10d\n", kLayers, kRows, kCols, 1, 4);
   text += record;
   text += " 11  0  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0\n";
