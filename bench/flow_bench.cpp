@@ -186,8 +186,9 @@ RunFacts listing_facts(const std::string& listing) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The model's state at the second iteration of its first time step: the driver's phases up to
-// there (the iteration parameters come from the first iteration), with the equations of the
+// The model's state at the second iteration of its last time step, when the heads of the lower
+// layer's last variable-head column lie below its top: the driver's phases up to there (the
+// iteration parameters come from the first iteration of the run), with the equations of the
 // second iteration formed. Kept as the words of X and the run's variables.
 
 struct Snapshot {
@@ -232,12 +233,23 @@ void snapshot_program() {
   sip1_read_prepare(s.SIP, s.SOLVER, v.sip.ITERPARM, B.IUNIT(Package::SIP1), s.LISTUNIT);
   c.PERIODNO = 1;
   bas1_stress(c.NSTEPS, c.DELT, c.STEPMULT, c.PERIODTIME, c.PERIODNO, s.BASUNIT, s.LISTUNIT);
-  c.STEPNO = 1;
-  bas1_advance(c.DELT, c.STEPMULT, c.SIMTIME, c.PERIODTIME, g.HEADCUR, g.HEADPREV, c.STEPNO, B.dims);
+  // The time steps before the last run to convergence; budgets and output change no head.
+  auto solve = [&] {
+    sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, {c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS},
+               B.dims, s.LISTUNIT);
+  };
+  for (c.STEPNO = 1; c.STEPNO <= c.NSTEPS; ++c.STEPNO) {
+    bas1_advance(c.DELT, c.STEPMULT, c.SIMTIME, c.PERIODTIME, g.HEADCUR, g.HEADPREV, c.STEPNO, B.dims);
+    if (c.STEPNO == c.NSTEPS) break;
+    for (c.ITERNO = 1; c.ITERNO <= s.SOLVER.ITERMAX; ++c.ITERNO) {
+      formulate(s, v);
+      solve();
+      if (s.SOLVER.CONVFLAG == 1) break;
+    }
+  }
   c.ITERNO = 1;
   formulate(s, v);
-  sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, {c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS},
-             B.dims, s.LISTUNIT);
+  solve();
   c.ITERNO = 2;
   formulate(s, v);
   // The timed solves must write nothing: no convergence, and never the last iteration.
@@ -916,6 +928,17 @@ const SweepCase kSweepCases[] = {
 
 bool check_all() {
   take_snapshot();
+  {
+    // How many cells the limits below the top take at the measured state.
+    State st;
+    const Layer<double> H = st.v.grid.HEADCUR.plane(2);
+    const Layer<std::int32_t> IB = st.v.grid.IBOUND.plane(2);
+    const Layer<float> TOP = st.v.bcf.TOP.plane(1);
+    int below = 0;
+    for (std::int32_t I = 1; I <= kRows; ++I)
+      for (std::int32_t J = 1; J <= kCols; ++J) below += IB(J, I) > 0 && head32(H(J, I)) < TOP(J, I);
+    std::printf("%-36s %d\n", "layer-2 cells with head below top", below);
+  }
   bool good = true;
   for (const LoopCase& c : loop_cases()) {
     State st;
