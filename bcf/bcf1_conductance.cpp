@@ -11,14 +11,22 @@ namespace kestrun {
 namespace {
 
 // A branch conductance whose denominator is exactly 0 has no value: the run ends before the
-// division, naming the two cells, their widths and transmissivities.
-[[noreturn]] void zero_denominator(std::int32_t K, std::int32_t I, std::int32_t J, const std::string& neighbour,
-                                   const char* width, float width1, float width2, float tr1, float tr2,
-                                   std::int32_t LISTUNIT) {
+// division, naming the two cells (the neighbour along the row, or the one along the column),
+// their widths and transmissivities. The values are read here, out of line and before TR(J, I)
+// is replaced, so that the cell loop holds none of them for the message and the loads of the
+// loop go straight to the arithmetic.
+[[noreturn, gnu::cold, gnu::noinline]] void zero_denominator(Layer<float> TR, RealView DELR, RealView DELC,
+                                                             std::int32_t K, std::int32_t I, std::int32_t J,
+                                                             bool along_row, std::int32_t LISTUNIT) {
+  const std::string neighbour = along_row ? "COLUMN " + std::to_string(J + 1) : "ROW " + std::to_string(I + 1);
+  const char* width = along_row ? "DELR" : "DELC";
+  const float width1 = along_row ? DELR(J) : DELC(I);
+  const float width2 = along_row ? DELR(J + 1) : DELC(I + 1);
+  const float tr2 = along_row ? TR(J + 1, I) : TR(J, I + 1);
   io_abort(LISTUNIT, "BCF1: BRANCH CONDUCTANCE WITH ZERO DENOMINATOR BETWEEN LAYER " + std::to_string(K) + " ROW " +
                          std::to_string(I) + " COLUMN " + std::to_string(J) + " AND " + neighbour + " (" + width +
                          " " + bcf1_value_text(width1) + " AND " + bcf1_value_text(width2) + ", TRANSMISSIVITY " +
-                         bcf1_value_text(tr1) + " AND " + bcf1_value_text(tr2) + ")");
+                         bcf1_value_text(TR(J, I)) + " AND " + bcf1_value_text(tr2) + ")");
 }
 
 }  // namespace
@@ -46,8 +54,7 @@ void bcf1_branch_conductance(Grid<float> CONDROW, Grid<float> CONDCOL, RealView 
         const long double denominator =
             static_cast<long double>(DELR(J)) * TRnext + static_cast<long double>(DELR(J + 1)) * TRJI;
         if (denominator == 0.0L)
-          zero_denominator(K, I, J, "COLUMN " + std::to_string(J + 1), "DELR", DELR(J), DELR(J + 1), TRJI, TRnext,
-                           LISTUNIT);
+          zero_denominator(TR, DELR, DELC, K, I, J, true, LISTUNIT);
         CR(J, I) = to_real32(numerator / denominator);
       }
       if (I < NROWS) {
@@ -55,8 +62,7 @@ void bcf1_branch_conductance(Grid<float> CONDROW, Grid<float> CONDCOL, RealView 
         const long double numerator = static_cast<long double>(DELR(J)) * ANISO2 * TRbelow * TRJI;
         const long double denominator = DELCI * TRbelow + static_cast<long double>(DELC(I + 1)) * TRJI;
         if (denominator == 0.0L)
-          zero_denominator(K, I, J, "ROW " + std::to_string(I + 1), "DELC", DELC(I), DELC(I + 1), TRJI, TRbelow,
-                           LISTUNIT);
+          zero_denominator(TR, DELR, DELC, K, I, J, false, LISTUNIT);
         TR(J, I) = to_real32(numerator / denominator);
       }
     }

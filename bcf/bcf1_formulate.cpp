@@ -2,15 +2,29 @@
 // type 1 and 3 from the current heads (cells go dry), the storage terms of transient runs, and
 // the limit of the vertical flow into cells of convertible layers whose head lies below the top.
 #include "bcf/bcf1.h"
+#include "bcf/bcf1_cells.h"
 #include "bcf/bcf1_layers.h"
 #include "io/io.h"
 #include "util/real32.h"
 
 namespace kestrun {
 
-void bcf1_layer_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, std::int32_t K, std::int32_t KBOT,
-                               std::int32_t KTOP, IterationNumbers n, const Dims& dims,
-                               const std::int32_t& LISTUNIT) {
+namespace {
+
+// The line of a cell that went dry. The loop's counters reach it as copies: were their own
+// addresses handed to the statement, the loop would have to reload them after every store. Kept
+// out of line, so that the statement's set-up takes no register from the loop.
+[[gnu::cold, gnu::noinline]] void report_dry(std::int32_t J, std::int32_t I, std::int32_t K, IterationNumbers n, std::int32_t LISTUNIT) {
+  io_write_formatted(LISTUNIT,
+                     FMT("('0',10('*'),'NODE',3I4,' (COL,ROW,LAYER) WENT DRY',' AT ITERATION =',I3,"
+                         "'  TIME STEP =',I3,'  STRESS PERIOD =',I3)"),
+                     {item(J), item(I), item(K), item(n.ITERNO), item(n.STEPNO), item(n.PERIODNO)});
+}
+
+}  // namespace
+
+void bcf1_cell_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, std::int32_t K, std::int32_t KBOT,
+                              std::int32_t KTOP, IterationNumbers n, const Dims& dims, const std::int32_t& LISTUNIT) {
   const std::int32_t NCOLS = dims.NCOLS, NROWS = dims.NROWS, NLAYERS = dims.NLAYERS;
   // Type 3 takes the lesser of head and top; type 1 has no top.
   const bool capped = BCF.LAYCON(K) != 1;
@@ -33,27 +47,38 @@ void bcf1_layer_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, s
         CC(J, I) = to_real32(static_cast<long double>(HK(J, I)) * THICK);
         continue;
       }
-      io_write_formatted(LISTUNIT,
-                         FMT("('0',10('*'),'NODE',3I4,' (COL,ROW,LAYER) WENT DRY',' AT ITERATION =',I3,"
-                             "'  TIME STEP =',I3,'  STRESS PERIOD =',I3)"),
-                         {item(J), item(I), item(K), item(n.ITERNO), item(n.STEPNO), item(n.PERIODNO)});
+      report_dry(J, I, K, n, LISTUNIT);
       H(J, I) = kDryHead;
       CC(J, I) = 0.0f;
       IB(J, I) = 0;
       if (K < NLAYERS) g.CONDVERT(J, I, K) = 0.0f;
       if (K > 1) g.CONDVERT(J, I, K - 1) = 0.0f;
     }
+}
+
+void bcf1_layer_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, std::int32_t K, std::int32_t KBOT,
+                               std::int32_t KTOP, IterationNumbers n, const Dims& dims,
+                               const std::int32_t& LISTUNIT) {
+  bcf1_cell_transmissivity(g, a, BCF, K, KBOT, KTOP, n, dims, LISTUNIT);
   bcf1_branch_conductance(g.CONDROW, g.CONDCOL, a.ANISO, g.DELR, g.DELC, K, dims, LISTUNIT);
 }
 
-namespace {
+// Each layer loop below takes its layer views by value and works on copies of them in locals. A
+// layer view is three words, more than the two registers a by-value argument gets, so it arrives
+// in memory; the byte stores of the loop might reach that memory, and a view read from it would
+// be read anew after every store. No store can reach a local whose address is never taken, so
+// the copies stay in registers and each row's start is formed once.
 
 // Storage of a layer of type 2 or 3: the change of head above the top is stored with the
 // primary coefficient, below it with the secondary one; the previous head's coefficient is
 // fixed for the step, the current head's is chosen anew at every iteration.
-void convertible_storage(Layer<float> DIAG, Layer<float> RHS, Layer<float> HPREV, Layer<double> H,
-                         Layer<std::int32_t> IB, Layer<float> SP, Layer<float> SS, Layer<float> TOP, float RECIPDT,
-                         std::int32_t NCOLS, std::int32_t NROWS) {
+void bcf1_convertible_storage(Layer<float> diag, Layer<float> rhs, Layer<float> hprev, Layer<double> h,
+                              Layer<std::int32_t> ib, Layer<float> sp, Layer<float> ss, Layer<float> top, float RECIPDT,
+                              std::int32_t NCOLS, std::int32_t NROWS) {
+  Layer<float> DIAG = diag, RHS = rhs;
+  const Layer<float> HPREV = hprev, SP = sp, SS = ss, TOP = top;
+  const Layer<double> H = h;
+  const Layer<std::int32_t> IB = ib;
   for (std::int32_t I = 1; I <= NROWS; ++I)
     for (std::int32_t J = 1; J <= NCOLS; ++J) {
       if (IB(J, I) <= 0) continue;
@@ -71,8 +96,11 @@ void convertible_storage(Layer<float> DIAG, Layer<float> RHS, Layer<float> HPREV
 
 // Storage of any other layer: the primary coefficient alone, its rate kept unrounded. Only
 // variable-head cells take the terms, so the head 1.0E30 of a cell that went dry never enters.
-void confined_storage(Layer<float> DIAG, Layer<float> RHS, Layer<float> HPREV, Layer<std::int32_t> IB,
-                      Layer<float> SP, float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
+void bcf1_confined_storage(Layer<float> diag, Layer<float> rhs, Layer<float> hprev, Layer<std::int32_t> ib,
+                           Layer<float> sp, float RECIPDT, std::int32_t NCOLS, std::int32_t NROWS) {
+  Layer<float> DIAG = diag, RHS = rhs;
+  const Layer<float> HPREV = hprev, SP = sp;
+  const Layer<std::int32_t> IB = ib;
   for (std::int32_t I = 1; I <= NROWS; ++I)
     for (std::int32_t J = 1; J <= NCOLS; ++J) {
       if (IB(J, I) <= 0) continue;
@@ -84,8 +112,12 @@ void confined_storage(Layer<float> DIAG, Layer<float> RHS, Layer<float> HPREV, L
 
 // The flow from the cell above into a cell below its top is formed as if the head stood at the
 // top: CONDVERT x (h above - top) in place of CONDVERT x (h above - h).
-void limit_from_above(Layer<float> DIAG, Layer<float> RHS, Layer<double> H, Layer<std::int32_t> IB,
-                      Layer<float> CVABOVE, Layer<float> TOP, std::int32_t NCOLS, std::int32_t NROWS) {
+void bcf1_limit_from_above(Layer<float> diag, Layer<float> rhs, Layer<double> h, Layer<std::int32_t> ib,
+                           Layer<float> cvabove, Layer<float> top, std::int32_t NCOLS, std::int32_t NROWS) {
+  Layer<float> DIAG = diag, RHS = rhs;
+  const Layer<float> CVABOVE = cvabove, TOP = top;
+  const Layer<double> H = h;
+  const Layer<std::int32_t> IB = ib;
   for (std::int32_t I = 1; I <= NROWS; ++I)
     for (std::int32_t J = 1; J <= NCOLS; ++J) {
       if (IB(J, I) <= 0) continue;
@@ -99,8 +131,12 @@ void limit_from_above(Layer<float> DIAG, Layer<float> RHS, Layer<double> H, Laye
 
 // The same limit seen from the upper cell: its equation gains CONDVERT x (top - h below), with
 // the lower head at its current value narrowed to 32 bits.
-void limit_toward_below(Layer<float> RHS, Layer<std::int32_t> IB, Layer<double> HBELOW, Layer<float> CV,
-                        Layer<float> TOPBELOW, std::int32_t NCOLS, std::int32_t NROWS) {
+void bcf1_limit_toward_below(Layer<float> rhs, Layer<std::int32_t> ib, Layer<double> hbelow, Layer<float> cv,
+                             Layer<float> topbelow, std::int32_t NCOLS, std::int32_t NROWS) {
+  Layer<float> RHS = rhs;
+  const Layer<float> CV = cv, TOPBELOW = topbelow;
+  const Layer<double> HBELOW = hbelow;
+  const Layer<std::int32_t> IB = ib;
   for (std::int32_t I = 1; I <= NROWS; ++I)
     for (std::int32_t J = 1; J <= NCOLS; ++J) {
       if (IB(J, I) <= 0) continue;
@@ -110,8 +146,6 @@ void limit_toward_below(Layer<float> RHS, Layer<std::int32_t> IB, Layer<double> 
       RHS(J, I) = to_real32(static_cast<long double>(RHS(J, I)) - CV(J, I) * (static_cast<long double>(T) - HB));
     }
 }
-
-}  // namespace
 
 void bcf1_formulate(GridArrays g, BcfArrays a, const BcfState& BCF, const float& DELT, IterationNumbers n,
                     const Dims& dims, const std::int32_t& LISTUNIT) {
@@ -131,12 +165,12 @@ void bcf1_formulate(GridArrays g, BcfArrays a, const BcfState& BCF, const float&
     for (std::int32_t K = 1; K <= NLAYERS; ++K) {
       if (has_top(BCF.LAYCON(K))) {
         ++KTOP;
-        convertible_storage(g.DIAGCOEF.plane(K), g.RHS.plane(K), g.HEADPREV.plane(K), g.HEADCUR.plane(K),
-                            g.IBOUND.plane(K), a.STORPRI.plane(K), a.STORSEC.plane(KTOP), a.TOP.plane(KTOP), RECIPDT,
-                            NCOLS, NROWS);
+        bcf1_convertible_storage(g.DIAGCOEF.plane(K), g.RHS.plane(K), g.HEADPREV.plane(K), g.HEADCUR.plane(K),
+                                 g.IBOUND.plane(K), a.STORPRI.plane(K), a.STORSEC.plane(KTOP), a.TOP.plane(KTOP), RECIPDT,
+                                 NCOLS, NROWS);
       } else {
-        confined_storage(g.DIAGCOEF.plane(K), g.RHS.plane(K), g.HEADPREV.plane(K), g.IBOUND.plane(K),
-                         a.STORPRI.plane(K), RECIPDT, NCOLS, NROWS);
+        bcf1_confined_storage(g.DIAGCOEF.plane(K), g.RHS.plane(K), g.HEADPREV.plane(K), g.IBOUND.plane(K),
+                              a.STORPRI.plane(K), RECIPDT, NCOLS, NROWS);
       }
     }
   }
@@ -146,12 +180,12 @@ void bcf1_formulate(GridArrays g, BcfArrays a, const BcfState& BCF, const float&
     if (has_top(BCF.LAYCON(K))) {
       ++KTOP;
       if (K > 1)
-        limit_from_above(g.DIAGCOEF.plane(K), g.RHS.plane(K), g.HEADCUR.plane(K), g.IBOUND.plane(K),
-                         g.CONDVERT.plane(K - 1), a.TOP.plane(KTOP), NCOLS, NROWS);
+        bcf1_limit_from_above(g.DIAGCOEF.plane(K), g.RHS.plane(K), g.HEADCUR.plane(K), g.IBOUND.plane(K),
+                              g.CONDVERT.plane(K - 1), a.TOP.plane(KTOP), NCOLS, NROWS);
     }
     if (K < NLAYERS && has_top(BCF.LAYCON(K + 1)))
-      limit_toward_below(g.RHS.plane(K), g.IBOUND.plane(K), g.HEADCUR.plane(K + 1), g.CONDVERT.plane(K),
-                         a.TOP.plane(KTOP + 1), NCOLS, NROWS);
+      bcf1_limit_toward_below(g.RHS.plane(K), g.IBOUND.plane(K), g.HEADCUR.plane(K + 1), g.CONDVERT.plane(K),
+                              a.TOP.plane(KTOP + 1), NCOLS, NROWS);
   }
 }
 

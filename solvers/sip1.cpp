@@ -5,6 +5,7 @@
 // (a double product), a product used once stays in extended precision inside its expression, and
 // every value stored in a 32-bit array goes through to_real32.
 #include "solvers/sip1.h"
+#include "solvers/sip1_sweeps.h"
 
 #include <algorithm>
 #include <bit>
@@ -52,46 +53,11 @@ T get(const View<T>& v, std::int64_t i) {
   return v(i);
 }
 
-// Where the neighbours and faces of cell n lie in one direction of processing (d = +1 on odd
-// iterations, -1 on even ones). Cell n of row counter i and layer counter k is
-// first(i, k) + j; the row ahead is n + row, the layer ahead n + lay; the conductance of a face
-// is held at the lower index of its pair.
-struct Direction {
-  std::int32_t d;
-  std::int64_t row;
-  std::int64_t lay;
-  std::int64_t back_face;   // CONDCOL(n + back_face): the face to the row behind
-  std::int64_t front_face;  // CONDCOL(n + front_face): the face to the row ahead
-  std::int64_t upper_face;  // CONDVERT(n + upper_face): the face to the layer behind
-  std::int64_t lower_face;  // CONDVERT(n + lower_face): the face to the layer ahead
-  std::int32_t NCOLS, NROWS, NLAYERS;
-  std::int64_t NLAYCELLS;
-
-  Direction(std::int32_t ITERNO, const Dims& dims)
-      : d(ITERNO % 2 != 0 ? 1 : -1),
-        NCOLS(dims.NCOLS),
-        NROWS(dims.NROWS),
-        NLAYERS(dims.NLAYERS),
-        NLAYCELLS(static_cast<std::int64_t>(dims.NCOLS) * dims.NROWS) {
-    row = d * static_cast<std::int64_t>(NCOLS);
-    lay = d * NLAYCELLS;
-    back_face = d > 0 ? -row : 0;
-    front_face = d > 0 ? 0 : row;
-    upper_face = d > 0 ? -lay : 0;
-    lower_face = d > 0 ? 0 : lay;
-  }
-  // The row and layer of the cells visited at counters i and k.
-  std::int32_t row_of(std::int32_t i) const { return d > 0 ? i : NROWS - i + 1; }
-  std::int32_t layer_of(std::int32_t k) const { return d > 0 ? k : NLAYERS - k + 1; }
-  // The index of the cell before column 1 of that row.
-  std::int64_t first(std::int32_t i, std::int32_t k) const {
-    return (static_cast<std::int64_t>(layer_of(k)) - 1) * NLAYCELLS + (static_cast<std::int64_t>(row_of(i)) - 1) * NCOLS;
-  }
-};
+}  // namespace
 
 // The forward sweep: the factors FACCOL, FACROW, FACLAY and the first result in DELTAH of every
 // variable-head cell, in processing order. Neighbours beyond the grid edge count as 0.
-void forward_sweep(GridArrays g, SipArrays a, const double w, const float ACCPARM, const Direction dir,
+void sip1_forward_sweep(GridArrays g, SipArrays a, const double w, const float ACCPARM, const SweepDirection dir,
                    const std::int32_t& LISTUNIT) {
   const View<double> h = g.HEADCUR.values();
   const IntView IBOUND = g.IBOUND.values();
@@ -185,7 +151,7 @@ void forward_sweep(GridArrays g, SipArrays a, const double w, const float ACCPAR
 // The backward sweep: the head change of every variable-head cell in the reverse of the
 // processing order, added to HEADCUR; returns the change of largest magnitude, the first met of
 // equal magnitudes.
-LargestChange backward_sweep(GridArrays g, SipArrays a, const Direction dir) {
+LargestChange sip1_backward_sweep(GridArrays g, SipArrays a, const SweepDirection dir) {
   View<double> h = g.HEADCUR.values();
   const IntView IBOUND = g.IBOUND.values();
   const RealView FACCOL = a.FACCOL.values();
@@ -225,7 +191,11 @@ LargestChange backward_sweep(GridArrays g, SipArrays a, const Direction dir) {
   return largest;
 }
 
-}  // namespace
+void sip1_clear_factors(SipArrays a) {
+  // Each view is cleared through a copy in a local: cleared through the argument itself, whose
+  // memory the stores might reach, the loop would read the view again at every value.
+  for (Grid<float> A : {a.FACCOL, a.FACROW, a.FACLAY, a.DELTAH}) A.fill(0.0f);
+}
 
 SipArrays sip1_views(WorkArray& X, const SipState& SIP, const Dims& dims) {
   const std::int64_t n = grid_cells(dims);
@@ -375,13 +345,10 @@ void sip1_solve(GridArrays g, SipArrays a, ChangeLists changes, SipState& SIP, S
   check_cycle(SIP.NITPARM, LISTUNIT);
   const double w = a.ITERPARM((n.ITERNO - 1) % SIP.NITPARM + 1);
 
-  a.FACCOL.fill(0.0f);
-  a.FACROW.fill(0.0f);
-  a.FACLAY.fill(0.0f);
-  a.DELTAH.fill(0.0f);
-  const Direction dir(n.ITERNO, dims);
-  forward_sweep(g, a, w, shared.ACCPARM, dir, LISTUNIT);
-  const LargestChange largest = backward_sweep(g, a, dir);
+  sip1_clear_factors(a);
+  const SweepDirection dir(n.ITERNO, dims);
+  sip1_forward_sweep(g, a, w, shared.ACCPARM, dir, LISTUNIT);
+  const LargestChange largest = sip1_backward_sweep(g, a, dir);
 
   solver_end_iteration(largest, changes, shared, n.ITERNO);
   if (solver_summary(shared, n, SIP.SIPPRINT, LISTUNIT)) sip1_print_changes(changes, n.ITERNO, LISTUNIT);
