@@ -2,15 +2,14 @@
 //
 // X is a run of 32-bit elements numbered from 1. Every array of a run is a contiguous run of
 // elements at the start index its allocate routine computed: a 32-bit real or integer array takes
-// one element per value, a 64-bit real array two. A view reads and writes its values through
-// memcpy, so the same elements may be seen as reals or integers without aliasing trouble, and a
-// 64-bit value may start at any element.
+// one element per value, a 64-bit real array (the heads, always the first array) two. Each array
+// holds one kind of value for the whole run, and a view reads and writes it as values of that
+// kind.
 //
-// Views are handles, a pointer and a count: routines take them, and the structs that group them, by
-// value. A handle held in a routine's own parameter or local cannot be reached by the stores it
-// makes through it, so the compiler keeps its pointer in a register across a loop; a handle reached
-// through a reference must be reloaded after every store, which costs several times the arithmetic
-// of a cell loop.
+// Views are handles, a typed pointer and a count. Because a view stores values of its own kind,
+// never bytes, a store through it cannot change a handle (a pointer or a count): the compiler
+// keeps a handle's pointer in a register across a cell loop however the handle was passed, by
+// value, by reference or inside a struct of views.
 //
 // A view is created only for a range that lies inside its storage (checked always); element
 // access is 1-based and checked in debug builds.
@@ -22,12 +21,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 #include "io/item.h"
 
 namespace kestrun {
+
+[[noreturn]] inline void work_array_alignment_fault(std::int64_t count) {
+  std::fprintf(stderr, "internal error: array of %lld values at an address not aligned for its values\n",
+               static_cast<long long>(count));
+  std::abort();
+}
 
 [[noreturn]] inline void work_array_range_fault(std::int64_t start, std::int64_t count, std::int64_t size) {
   std::fprintf(stderr, "internal error: array of %lld values at %lld outside storage of %lld\n",
@@ -38,55 +45,62 @@ namespace kestrun {
 template <class T>
 class View {
  public:
+  // A value of the view as the target of an assignment.
   class Ref {
    public:
-    Ref(std::byte* p) : p_(p) {}
-    operator T() const { T v; std::memcpy(&v, p_, sizeof(T)); return v; }
-    Ref& operator=(T v) { std::memcpy(p_, &v, sizeof(T)); return *this; }
+    explicit Ref(T* p) : p_(p) {}
+    operator T() const { return *p_; }
+    Ref& operator=(T v) {
+      *p_ = v;
+      return *this;
+    }
     Ref& operator=(const Ref& other) { return *this = static_cast<T>(other); }
+
    private:
-    std::byte* p_;
+    T* p_;
   };
 
   View() = default;
-  // `count` values of T starting at `first` (raw storage of at least count * sizeof(T) bytes).
-  View(void* first, std::int64_t count) : base_(static_cast<std::byte*>(first)), n_(count) {}
+  // `count` values of T starting at `first`: storage of at least count * sizeof(T) bytes, aligned
+  // for T, in which values of T live (the work array's storage, or an array of T).
+  View(void* first, std::int64_t count) : base_(static_cast<T*>(first)), n_(count) {
+    if (reinterpret_cast<std::uintptr_t>(first) % alignof(T) != 0) work_array_alignment_fault(count);
+  }
 
   std::int64_t size() const { return n_; }
 
-  T operator()(std::int64_t i) const {
-    T v;
-    std::memcpy(&v, at(i), sizeof(T));
-    return v;
-  }
+  T operator()(std::int64_t i) const { return *at(i); }
   Ref operator()(std::int64_t i) { return Ref(at(i)); }
-  void set(std::int64_t i, T v) { std::memcpy(at(i), &v, sizeof(T)); }
+  void set(std::int64_t i, T v) { *at(i) = v; }
 
   // Values first .. first + count - 1 as a view of their own.
   View sub(std::int64_t first, std::int64_t count) const {
     if (count < 0 || first < 1 || first - 1 + count > n_) work_array_range_fault(first, count, n_);
-    return View(base_ + (first - 1) * static_cast<std::int64_t>(sizeof(T)), count);
+    return View(base_ + (first - 1), count);
   }
   // Address of value i (1-based), for statement items.
-  std::byte* address(std::int64_t i) const { return at(i); }
+  std::byte* address(std::int64_t i) const { return reinterpret_cast<std::byte*>(at(i)); }
   // The whole view, or `count` values from value `first`, as one statement item.
-  Item as_item() const { return run_item(base_, static_cast<std::int32_t>(n_)); }
+  Item as_item() const { return run_item(reinterpret_cast<std::byte*>(base_), static_cast<std::int32_t>(n_)); }
   Item as_item(std::int64_t first, std::int64_t count) const {
-    return run_item(sub(first, count).base_, static_cast<std::int32_t>(count));
+    return run_item(reinterpret_cast<std::byte*>(sub(first, count).base_), static_cast<std::int32_t>(count));
   }
-  void fill(T v) { for (std::int64_t i = 1; i <= n_; ++i) set(i, v); }
+  void fill(T v) {
+    T* p = base_;
+    for (std::int64_t i = 0; i < n_; ++i) p[i] = v;
+  }
 
  private:
-  std::byte* at(std::int64_t i) const {
+  T* at(std::int64_t i) const {
     assert(i >= 1 && i <= n_);
-    return base_ + (i - 1) * static_cast<std::int64_t>(sizeof(T));
+    return base_ + (i - 1);
   }
   static Item run_item(std::byte* p, std::int32_t count) {
     if constexpr (std::is_same_v<T, float>) return real32_run(p, count);
     else if constexpr (std::is_same_v<T, double>) return real64_run(p, count);
     else return int32_run(p, count);
   }
-  std::byte* base_ = nullptr;
+  T* base_ = nullptr;
   std::int64_t n_ = 0;
 };
 
@@ -151,11 +165,16 @@ class Grid {
   std::int32_t nrows_ = 0;
 };
 
-// The work array: XSIZE elements of 32 bits, zero when the run starts.
+// The work array: XSIZE elements of 32 bits, zero when the run starts. Its storage comes from the
+// C allocator, zeroed, so that values of any of the three kinds live in it as the views take them;
+// every array keeps one kind of value for the whole run.
 class WorkArray {
  public:
-  explicit WorkArray(std::int32_t xsize) : words_(xsize > 0 ? static_cast<std::size_t>(xsize) : 0, 0u) {}
-  std::int32_t size() const { return static_cast<std::int32_t>(words_.size()); }
+  explicit WorkArray(std::int32_t xsize)
+      : size_(xsize > 0 ? xsize : 0), words_(static_cast<std::byte*>(std::calloc(size_ > 0 ? size_ : 1, 4))) {
+    if (!words_) throw std::bad_alloc();
+  }
+  std::int32_t size() const { return size_; }
 
   // `count` values starting at element `start` (1-based); a 64-bit value takes two elements.
   RealView reals(std::int64_t start, std::int64_t count) { return View<float>(span(start, count), count); }
@@ -165,12 +184,15 @@ class WorkArray {
   }
 
  private:
+  struct Free {
+    void operator()(std::byte* p) const { std::free(p); }
+  };
   void* span(std::int64_t start, std::int64_t elements) {
-    if (elements < 0 || start < 1 || start - 1 + elements > static_cast<std::int64_t>(words_.size()))
-      work_array_range_fault(start, elements, static_cast<std::int64_t>(words_.size()));
-    return words_.data() + (start - 1);
+    if (elements < 0 || start < 1 || start - 1 + elements > size_) work_array_range_fault(start, elements, size_);
+    return words_.get() + 4 * (start - 1);
   }
-  std::vector<std::uint32_t> words_;
+  std::int32_t size_;
+  std::unique_ptr<std::byte, Free> words_;
 };
 
 }  // namespace kestrun
