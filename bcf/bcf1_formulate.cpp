@@ -65,9 +65,10 @@ void bcf1_layer_transmissivity(GridArrays g, BcfArrays a, const BcfState& BCF, s
 
 // Each layer loop below takes its layer views by value and works on copies of them in locals. A
 // layer view is three words, more than the two registers a by-value argument gets, so it arrives
-// in memory; the byte stores of the loop might reach that memory, and a view read from it would
-// be read anew after every store. No store can reach a local whose address is never taken, so
-// the copies stay in registers and each row's start is formed once.
+// in memory, and the compiler reads a view in argument memory anew at every cell of a loop that
+// stores; a local copy whose address is never taken stays in registers, and each row's start is
+// formed once. (Measured: 1.4 to 2 times the instructions of the same loop over raw pointers
+// without the copies, 1.0 with them.)
 
 // Storage of a layer of type 2 or 3: the change of head above the top is stored with the
 // primary coefficient, below it with the secondary one; the previous head's coefficient is

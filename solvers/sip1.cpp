@@ -192,8 +192,8 @@ LargestChange sip1_backward_sweep(GridArrays g, SipArrays a, const SweepDirectio
 }
 
 void sip1_clear_factors(SipArrays a) {
-  // Each view is cleared through a copy in a local: cleared through the argument itself, whose
-  // memory the stores might reach, the loop would read the view again at every value.
+  // Each view is cleared through a copy in a local, which the compiler turns into one block
+  // clear; cleared through the argument in memory, the loop would read the view at every value.
   for (Grid<float> A : {a.FACCOL, a.FACROW, a.FACLAY, a.DELTAH}) A.fill(0.0f);
 }
 

@@ -7,9 +7,10 @@
 // kind.
 //
 // Views are handles, a typed pointer and a count. Because a view stores values of its own kind,
-// never bytes, a store through it cannot change a handle (a pointer or a count): the compiler
-// keeps a handle's pointer in a register across a cell loop however the handle was passed, by
-// value, by reference or inside a struct of views.
+// never bytes, a store through it cannot change a handle (a pointer or a count). Routines take
+// views, and the structs that group them, by value; a cell loop works on copies of its views in
+// locals, which the compiler keeps in registers (a layer or grid view, three or four words,
+// arrives in argument memory, and a view read from there is read again at every cell).
 //
 // A view is created only for a range that lies inside its storage (checked always); element
 // access is 1-based and checked in debug builds.
