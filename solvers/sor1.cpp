@@ -90,7 +90,10 @@ void sor1_read_prepare(SorState& SOR, SolverShared& shared, const std::int32_t& 
   io_write_formatted(LISTUNIT, FMT("(' ',52X,'SOR HEAD CHANGE PRINTOUT INTERVAL =',I9)"), {item(SOR.SORPRINT)});
 }
 
-std::int32_t sor1_solve_band(Layer<float> BANDMAT, RealView SLICEVEC, std::int32_t neq, std::int32_t NBANDW) {
+std::int32_t sor1_solve_band(Layer<float> band, RealView SLICEVEC, std::int32_t neq, std::int32_t NBANDW) {
+  // The band's view is copied into a local, which stays in registers across the elimination (a
+  // layer view arrives in argument memory).
+  Layer<float> BANDMAT = band;
   const Layer<float>& A = std::as_const(BANDMAT);
   if (neq < 1) return 0;
 
