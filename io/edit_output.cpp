@@ -28,12 +28,15 @@ namespace kestrun {
 
 namespace {
 
+// The small steps of a field are inlined into each editor, so that a field costs no calls.
+#define KESTRUN_STEP [[gnu::always_inline]] inline
+
 constexpr auto kPowersOfTen = [] {
   struct Table {
-    std::uint64_t value[17];
+    std::uint64_t value[19];
   } table{};
   std::uint64_t p = 1;
-  for (int i = 0; i <= 16; ++i) {
+  for (int i = 0; i <= 18; ++i) {
     table.value[i] = p;
     p *= 10;
   }
@@ -54,7 +57,7 @@ constexpr auto kDigitPairs = [] {
 
 // The last `count` digits of n as characters at `out`, first digit first.
 template <class Unsigned>
-void digit_chars_of(Unsigned n, int count, char* out) {
+KESTRUN_STEP void digit_chars_of(Unsigned n, int count, char* out) {
   int i = count;
   while (i >= 2) {
     unsigned pair = static_cast<unsigned>(n % 100);
@@ -66,7 +69,7 @@ void digit_chars_of(Unsigned n, int count, char* out) {
 }
 
 // The same, in 32-bit arithmetic where the digits fit (every field of a 32-bit value).
-void digit_chars(std::uint64_t n, int count, char* out) {
+KESTRUN_STEP void digit_chars(std::uint64_t n, int count, char* out) {
   if (n <= 0xffffffffu)
     digit_chars_of(static_cast<std::uint32_t>(n), count, out);
   else
@@ -85,7 +88,7 @@ struct KeptDigits {
 // Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
 // implied leading zero when keep < 0). A carry through all nines leaves the string "1" with x one
 // larger.
-KeptDigits round_digits(const DecimalForm& f, long keep) {
+KESTRUN_STEP KeptDigits round_digits(const DecimalForm& f, long keep) {
   KeptDigits k;
   k.x = f.x;
   if (f.digits == 0 || keep < 0) return k;
@@ -115,7 +118,7 @@ KeptDigits round_digits(const DecimalForm& f, long keep) {
 
 // n copies of c (none when n <= 0). A field's runs of blanks, zeros or asterisks are short: they
 // are written as two overlapping stores of 1, 2, 4 or 8 characters.
-char* fill(char* out, char c, long n) {
+KESTRUN_STEP char* fill(char* out, char c, long n) {
   if (n <= 0) return out;
   const std::uint64_t eight = 0x0101010101010101ull * static_cast<unsigned char>(c);
   if (n >= 8) {
@@ -136,7 +139,7 @@ char* fill(char* out, char c, long n) {
 char* asterisks(char* out, std::int32_t w) { return fill(out, '*', w); }
 
 // The n characters before `end` set to c; returns where they start.
-char* fill_back(char* end, char c, long n) {
+KESTRUN_STEP char* fill_back(char* end, char c, long n) {
   if (n <= 0) return end;
   fill(end - n, c, n);
   return end - n;
@@ -177,8 +180,30 @@ class PlacesFromRight {
   long zeros_;
 };
 
+// The digit places of a field's number around its point, written so that they end at `end`:
+// `after` places after the point, the point, `before` places before it; returns where they start.
+// `zeros` places beyond the kept digits are zeros. Where all the places fit in 18 digits (every
+// field of the system's formats) they are one integer, split at the point by one division.
+KESTRUN_STEP char* places_around_point(char* end, const KeptDigits& k, long zeros, long after, long before) {
+  if (after + before <= 18) {
+    std::uint64_t n = k.count ? k.value * kPowersOfTen.value[zeros] : 0;
+    std::uint64_t unit = kPowersOfTen.value[after];
+    std::uint64_t whole = n / unit;
+    end -= after;
+    digit_chars(n - whole * unit, static_cast<int>(after), end);
+    *--end = '.';
+    end -= before;
+    digit_chars(whole, static_cast<int>(before), end);
+    return end;
+  }
+  PlacesFromRight places(k, zeros);
+  end = places.write(end, after);
+  *--end = '.';
+  return places.write(end, before);
+}
+
 // The sign of a real result: none for a result that shows no non-zero digit.
-char real_sign(bool negative, bool shows_digit, bool plus) {
+KESTRUN_STEP char real_sign(bool negative, bool shows_digit, bool plus) {
   if (!shows_digit) return 0;
   return negative ? '-' : plus ? '+' : 0;
 }
@@ -186,7 +211,7 @@ char real_sign(bool negative, bool shows_digit, bool plus) {
 // The layout of the fixed forms of F and G: sign, integer digits, point, `after` decimals, then
 // `trailing` blanks, right-justified in w columns. `k.x` places the digit string against the
 // point. The field is written from its right end.
-char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
+KESTRUN_STEP char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
   bool zero = k.count == 0;
   long before = zero ? 0 : std::max(k.x, 0);
   bool lone_zero = before == 0 && after == 0;  // a result without any digit shows "0."
@@ -194,16 +219,13 @@ char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long t
   long length = (sign ? 1 : 0) + integer_places + 1 + after + trailing;
   if (length > w) return asterisks(out, w);
   char* end = fill_back(out + w, ' ', trailing);
-  PlacesFromRight places(k, k.x + after - k.count);
-  end = places.write(end, after);
-  *--end = '.';
-  end = places.write(end, integer_places);
+  end = places_around_point(end, k, k.x + after - k.count, after, integer_places);
   if (sign) *--end = sign;
   fill(out, ' ', end - out);
   return out + w;
 }
 
-char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
+KESTRUN_STEP char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
                  std::int32_t scale, bool plus) {
   if (f.digits != 0) f.x += scale;
   KeptDigits k = round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
@@ -235,16 +257,13 @@ char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, s
   end = fill_back(end, '0', (with_letter ? e : 3) - exponent_digits);
   *--end = exponent < 0 ? '-' : '+';
   if (with_letter) *--end = letter;
-  PlacesFromRight digits(k, places - k.count);
-  end = digits.write(end, places - before + leading_zeros);
-  *--end = '.';
-  end = digits.write(end, before);
+  end = places_around_point(end, k, places - k.count, places - before + leading_zeros, before);
   if (sign) *--end = sign;
   fill(out, ' ', end - out);
   return out + w;
 }
 
-char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+KESTRUN_STEP char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
                    std::int32_t e, std::int32_t scale, bool plus) {
   // The form is chosen on the exponent before rounding; the fixed form ignores the scale factor.
   if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, scale, 'E', plus);
@@ -255,7 +274,7 @@ char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, st
   return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), after, static_cast<long>(e) + 2, w);
 }
 
-char* edit_real(char* out, const DecimalForm& f, bool negative, int limit, RealForm form, std::int32_t w,
+KESTRUN_STEP char* edit_real(char* out, const DecimalForm& f, bool negative, int limit, RealForm form, std::int32_t w,
                 std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
   switch (form) {
     case RealForm::Fixed: return edit_fixed(out, f, negative, limit, w, d, scale, plus);
