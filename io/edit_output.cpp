@@ -19,6 +19,7 @@
 #include "io/edit_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -43,37 +44,54 @@ constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
-// "00" "01" ... "99": two digits at a time.
-constexpr auto kDigitPairs = [] {
-  struct Table {
-    char c[200];
-  } table{};
-  for (int i = 0; i < 100; ++i) {
-    table.c[2 * i] = static_cast<char>('0' + i / 10);
-    table.c[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return table;
-}();
-
-// The last `count` digits of n as characters at `out`, first digit first.
-template <class Unsigned>
-KESTRUN_STEP void digit_chars_of(Unsigned n, int count, char* out) {
-  int i = count;
-  while (i >= 2) {
-    unsigned pair = static_cast<unsigned>(n % 100);
-    n /= 100;
-    i -= 2;
-    std::memcpy(out + i, kDigitPairs.c + 2 * pair, 2);
-  }
-  if (i == 1) out[0] = static_cast<char>('0' + n % 10);
+// The eight digits of n < 10^8 as characters, the first digit in the lowest byte: n is split
+// into two halves of four digits, each of them into two pairs and each pair into two digits, the
+// parts side by side in one 64-bit word (a division by 100 or 10 of numbers this small is a
+// multiplication and a shift).
+KESTRUN_STEP std::uint64_t eight_digit_chars(std::uint32_t n) {
+  std::uint64_t y = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007Full;
+  y = ((y - z * 100) << 16) | z;
+  z = ((y * 103) >> 10) & 0x000F000F000F000Full;
+  y = ((y - z * 10) << 8) | z;
+  return y | 0x3030303030303030ull;
 }
 
-// The same, in 32-bit arithmetic where the digits fit (every field of a 32-bit value).
-KESTRUN_STEP void digit_chars(std::uint64_t n, int count, char* out) {
-  if (n <= 0xffffffffu)
-    digit_chars_of(static_cast<std::uint32_t>(n), count, out);
-  else
-    digit_chars_of(n, count, out);
+// The last `count` (0 to 8) of the eight characters at `out`, as two overlapping stores.
+KESTRUN_STEP void store_last(char* out, std::uint64_t chars, long count) {
+  if (count >= 4) {
+    auto first = static_cast<std::uint32_t>(chars >> (8 * (8 - count)));
+    auto last = static_cast<std::uint32_t>(chars >> 32);
+    std::memcpy(out, &first, 4);
+    std::memcpy(out + count - 4, &last, 4);
+  } else if (count >= 2) {
+    auto first = static_cast<std::uint16_t>(chars >> (8 * (8 - count)));
+    auto last = static_cast<std::uint16_t>(chars >> 48);
+    std::memcpy(out, &first, 2);
+    std::memcpy(out + count - 2, &last, 2);
+  } else if (count == 1) {
+    *out = static_cast<char>(chars >> 56);
+  }
+}
+
+// The `count` digits of n < 10^count as characters at `out`, first digit first.
+KESTRUN_STEP void digit_chars(std::uint64_t n, long count, char* out) {
+  while (count > 8) {
+    std::uint64_t high = n / 100000000;
+    std::uint64_t chars = eight_digit_chars(static_cast<std::uint32_t>(n - high * 100000000));
+    count -= 8;
+    std::memcpy(out + count, &chars, 8);
+    n = high;
+  }
+  store_last(out, eight_digit_chars(static_cast<std::uint32_t>(n)), count);
+}
+
+// The number of decimal digits of n (1 for 0): estimated from its bit width (log10 2 is about
+// 1233 / 4096), the estimate being the count or one less.
+KESTRUN_STEP int decimal_digits(std::uint32_t n) {
+  n |= 1;  // the same count, and 1 for 0
+  int estimate = (static_cast<int>(std::bit_width(n)) * 1233) >> 12;
+  return estimate + (n >= kPowersOfTen.value[estimate]);
 }
 
 // The digit string cut to the digits a field keeps: `count` digits d1... held as the integer
@@ -187,13 +205,20 @@ class PlacesFromRight {
 KESTRUN_STEP char* places_around_point(char* end, const KeptDigits& k, long zeros, long after, long before) {
   if (after + before <= 18) {
     std::uint64_t n = k.count ? k.value * kPowersOfTen.value[zeros] : 0;
-    std::uint64_t unit = kPowersOfTen.value[after];
-    std::uint64_t whole = n / unit;
-    end -= after;
-    digit_chars(n - whole * unit, static_cast<int>(after), end);
-    *--end = '.';
-    end -= before;
-    digit_chars(whole, static_cast<int>(before), end);
+    end -= after + 1 + before;
+    if (after + before <= 8) {
+      // One word of characters: the last `after` of them after the point, those before it
+      // ahead of the point.
+      std::uint64_t chars = eight_digit_chars(static_cast<std::uint32_t>(n));
+      store_last(end + before + 1, chars, after);
+      if (before > 0) store_last(end, chars << (8 * after), before);
+    } else {
+      std::uint64_t unit = kPowersOfTen.value[after];
+      std::uint64_t whole = n / unit;
+      digit_chars(n - whole * unit, after, end + before + 1);
+      digit_chars(whole, before, end);
+    }
+    end[before] = '.';
     return end;
   }
   PlacesFromRight places(k, zeros);
@@ -232,7 +257,7 @@ KESTRUN_STEP char* edit_fixed(char* out, DecimalForm f, bool negative, int limit
   return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), d, 0, w);
 }
 
-char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+KESTRUN_STEP char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
                     std::int32_t e, std::int32_t scale, char letter, bool plus) {
   long places = scale <= 0 ? static_cast<long>(d) + scale : static_cast<long>(d) + 1;
   if (places <= 0 || scale > static_cast<long>(d) + 1) return asterisks(out, w);
@@ -241,8 +266,7 @@ char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, s
   char sign = real_sign(negative, !zero, plus);
   int exponent = zero ? 0 : k.x - scale;
   unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  int exponent_digits = 1;
-  while (exponent_digits < 10 && magnitude >= kPowersOfTen.value[exponent_digits]) ++exponent_digits;
+  int exponent_digits = decimal_digits(magnitude);
   bool with_letter = exponent_digits <= e;
   if (!with_letter && !(e == 2 && exponent_digits == 3)) return asterisks(out, w);
   long exponent_length = with_letter ? 2 + static_cast<long>(e) : 4;
@@ -291,8 +315,7 @@ char* edit_integer_output(char* out, std::int32_t value, std::int32_t w, std::in
   if (w <= 0) return out;
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   if (magnitude == 0 && m == 0) return fill(out, ' ', w);
-  int count = 1;
-  while (count < 10 && magnitude >= static_cast<std::uint32_t>(kPowersOfTen.value[count])) ++count;
+  int count = decimal_digits(magnitude);
   long shown = std::max<long>(count, m);
   bool sign = value < 0 || plus;
   long length = shown + (sign ? 1 : 0);
