@@ -19,6 +19,7 @@
 #include "io/edit_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -28,49 +29,69 @@ namespace kestrun {
 
 namespace {
 
+// The small steps of a field are inlined into each editor, so that a field costs no calls.
+#define KESTRUN_STEP [[gnu::always_inline]] inline
+
 constexpr auto kPowersOfTen = [] {
   struct Table {
-    std::uint64_t value[17];
+    std::uint64_t value[19];
   } table{};
   std::uint64_t p = 1;
-  for (int i = 0; i <= 16; ++i) {
+  for (int i = 0; i <= 18; ++i) {
     table.value[i] = p;
     p *= 10;
   }
   return table;
 }();
 
-// "00" "01" ... "99": two digits at a time.
-constexpr auto kDigitPairs = [] {
-  struct Table {
-    char c[200];
-  } table{};
-  for (int i = 0; i < 100; ++i) {
-    table.c[2 * i] = static_cast<char>('0' + i / 10);
-    table.c[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return table;
-}();
-
-// The last `count` digits of n as characters at `out`, first digit first.
-template <class Unsigned>
-void digit_chars_of(Unsigned n, int count, char* out) {
-  int i = count;
-  while (i >= 2) {
-    unsigned pair = static_cast<unsigned>(n % 100);
-    n /= 100;
-    i -= 2;
-    std::memcpy(out + i, kDigitPairs.c + 2 * pair, 2);
-  }
-  if (i == 1) out[0] = static_cast<char>('0' + n % 10);
+// The eight digits of n < 10^8 as characters, the first digit in the lowest byte: n is split
+// into two halves of four digits, each of them into two pairs and each pair into two digits, the
+// parts side by side in one 64-bit word (a division by 100 or 10 of numbers this small is a
+// multiplication and a shift).
+KESTRUN_STEP std::uint64_t eight_digit_chars(std::uint32_t n) {
+  std::uint64_t y = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  std::uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007Full;
+  y = ((y - z * 100) << 16) | z;
+  z = ((y * 103) >> 10) & 0x000F000F000F000Full;
+  y = ((y - z * 10) << 8) | z;
+  return y | 0x3030303030303030ull;
 }
 
-// The same, in 32-bit arithmetic where the digits fit (every field of a 32-bit value).
-void digit_chars(std::uint64_t n, int count, char* out) {
-  if (n <= 0xffffffffu)
-    digit_chars_of(static_cast<std::uint32_t>(n), count, out);
-  else
-    digit_chars_of(n, count, out);
+// The last `count` (0 to 8) of the eight characters at `out`, as two overlapping stores.
+KESTRUN_STEP void store_last(char* out, std::uint64_t chars, long count) {
+  if (count >= 4) {
+    auto first = static_cast<std::uint32_t>(chars >> (8 * (8 - count)));
+    auto last = static_cast<std::uint32_t>(chars >> 32);
+    std::memcpy(out, &first, 4);
+    std::memcpy(out + count - 4, &last, 4);
+  } else if (count >= 2) {
+    auto first = static_cast<std::uint16_t>(chars >> (8 * (8 - count)));
+    auto last = static_cast<std::uint16_t>(chars >> 48);
+    std::memcpy(out, &first, 2);
+    std::memcpy(out + count - 2, &last, 2);
+  } else if (count == 1) {
+    *out = static_cast<char>(chars >> 56);
+  }
+}
+
+// The `count` digits of n < 10^count as characters at `out`, first digit first.
+KESTRUN_STEP void digit_chars(std::uint64_t n, long count, char* out) {
+  while (count > 8) {
+    std::uint64_t high = n / 100000000;
+    std::uint64_t chars = eight_digit_chars(static_cast<std::uint32_t>(n - high * 100000000));
+    count -= 8;
+    std::memcpy(out + count, &chars, 8);
+    n = high;
+  }
+  store_last(out, eight_digit_chars(static_cast<std::uint32_t>(n)), count);
+}
+
+// The number of decimal digits of n (1 for 0): estimated from its bit width (log10 2 is about
+// 1233 / 4096), the estimate being the count or one less.
+KESTRUN_STEP int decimal_digits(std::uint32_t n) {
+  n |= 1;  // the same count, and 1 for 0
+  int estimate = (static_cast<int>(std::bit_width(n)) * 1233) >> 12;
+  return estimate + (n >= kPowersOfTen.value[estimate]);
 }
 
 // The digit string cut to the digits a field keeps: `count` digits d1... held as the integer
@@ -85,7 +106,7 @@ struct KeptDigits {
 // Cuts the digit string to `keep` digits and rounds half up on the first digit cut off (an
 // implied leading zero when keep < 0). A carry through all nines leaves the string "1" with x one
 // larger.
-KeptDigits round_digits(const DecimalForm& f, long keep) {
+KESTRUN_STEP KeptDigits round_digits(const DecimalForm& f, long keep) {
   KeptDigits k;
   k.x = f.x;
   if (f.digits == 0 || keep < 0) return k;
@@ -115,7 +136,7 @@ KeptDigits round_digits(const DecimalForm& f, long keep) {
 
 // n copies of c (none when n <= 0). A field's runs of blanks, zeros or asterisks are short: they
 // are written as two overlapping stores of 1, 2, 4 or 8 characters.
-char* fill(char* out, char c, long n) {
+KESTRUN_STEP char* fill(char* out, char c, long n) {
   if (n <= 0) return out;
   const std::uint64_t eight = 0x0101010101010101ull * static_cast<unsigned char>(c);
   if (n >= 8) {
@@ -136,7 +157,7 @@ char* fill(char* out, char c, long n) {
 char* asterisks(char* out, std::int32_t w) { return fill(out, '*', w); }
 
 // The n characters before `end` set to c; returns where they start.
-char* fill_back(char* end, char c, long n) {
+KESTRUN_STEP char* fill_back(char* end, char c, long n) {
   if (n <= 0) return end;
   fill(end - n, c, n);
   return end - n;
@@ -177,8 +198,37 @@ class PlacesFromRight {
   long zeros_;
 };
 
+// The digit places of a field's number around its point, written so that they end at `end`:
+// `after` places after the point, the point, `before` places before it; returns where they start.
+// `zeros` places beyond the kept digits are zeros. Where all the places fit in 18 digits (every
+// field of the system's formats) they are one integer, split at the point by one division.
+KESTRUN_STEP char* places_around_point(char* end, const KeptDigits& k, long zeros, long after, long before) {
+  if (after + before <= 18) {
+    std::uint64_t n = k.count ? k.value * kPowersOfTen.value[zeros] : 0;
+    end -= after + 1 + before;
+    if (after + before <= 8) {
+      // One word of characters: the last `after` of them after the point, those before it
+      // ahead of the point.
+      std::uint64_t chars = eight_digit_chars(static_cast<std::uint32_t>(n));
+      store_last(end + before + 1, chars, after);
+      if (before > 0) store_last(end, chars << (8 * after), before);
+    } else {
+      std::uint64_t unit = kPowersOfTen.value[after];
+      std::uint64_t whole = n / unit;
+      digit_chars(n - whole * unit, after, end + before + 1);
+      digit_chars(whole, before, end);
+    }
+    end[before] = '.';
+    return end;
+  }
+  PlacesFromRight places(k, zeros);
+  end = places.write(end, after);
+  *--end = '.';
+  return places.write(end, before);
+}
+
 // The sign of a real result: none for a result that shows no non-zero digit.
-char real_sign(bool negative, bool shows_digit, bool plus) {
+KESTRUN_STEP char real_sign(bool negative, bool shows_digit, bool plus) {
   if (!shows_digit) return 0;
   return negative ? '-' : plus ? '+' : 0;
 }
@@ -186,7 +236,7 @@ char real_sign(bool negative, bool shows_digit, bool plus) {
 // The layout of the fixed forms of F and G: sign, integer digits, point, `after` decimals, then
 // `trailing` blanks, right-justified in w columns. `k.x` places the digit string against the
 // point. The field is written from its right end.
-char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
+KESTRUN_STEP char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long trailing, std::int32_t w) {
   bool zero = k.count == 0;
   long before = zero ? 0 : std::max(k.x, 0);
   bool lone_zero = before == 0 && after == 0;  // a result without any digit shows "0."
@@ -194,23 +244,20 @@ char* fixed_layout(char* out, const KeptDigits& k, char sign, long after, long t
   long length = (sign ? 1 : 0) + integer_places + 1 + after + trailing;
   if (length > w) return asterisks(out, w);
   char* end = fill_back(out + w, ' ', trailing);
-  PlacesFromRight places(k, k.x + after - k.count);
-  end = places.write(end, after);
-  *--end = '.';
-  end = places.write(end, integer_places);
+  end = places_around_point(end, k, k.x + after - k.count, after, integer_places);
   if (sign) *--end = sign;
   fill(out, ' ', end - out);
   return out + w;
 }
 
-char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
+KESTRUN_STEP char* edit_fixed(char* out, DecimalForm f, bool negative, int limit, std::int32_t w, std::int32_t d,
                  std::int32_t scale, bool plus) {
   if (f.digits != 0) f.x += scale;
   KeptDigits k = round_digits(f, std::min<long>(static_cast<long>(f.x) + d, limit));
   return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), d, 0, w);
 }
 
-char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+KESTRUN_STEP char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
                     std::int32_t e, std::int32_t scale, char letter, bool plus) {
   long places = scale <= 0 ? static_cast<long>(d) + scale : static_cast<long>(d) + 1;
   if (places <= 0 || scale > static_cast<long>(d) + 1) return asterisks(out, w);
@@ -219,8 +266,7 @@ char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, s
   char sign = real_sign(negative, !zero, plus);
   int exponent = zero ? 0 : k.x - scale;
   unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  int exponent_digits = 1;
-  while (exponent_digits < 10 && magnitude >= kPowersOfTen.value[exponent_digits]) ++exponent_digits;
+  int exponent_digits = decimal_digits(magnitude);
   bool with_letter = exponent_digits <= e;
   if (!with_letter && !(e == 2 && exponent_digits == 3)) return asterisks(out, w);
   long exponent_length = with_letter ? 2 + static_cast<long>(e) : 4;
@@ -235,16 +281,13 @@ char* edit_exponent(char* out, const DecimalForm& f, bool negative, int limit, s
   end = fill_back(end, '0', (with_letter ? e : 3) - exponent_digits);
   *--end = exponent < 0 ? '-' : '+';
   if (with_letter) *--end = letter;
-  PlacesFromRight digits(k, places - k.count);
-  end = digits.write(end, places - before + leading_zeros);
-  *--end = '.';
-  end = digits.write(end, before);
+  end = places_around_point(end, k, places - k.count, places - before + leading_zeros, before);
   if (sign) *--end = sign;
   fill(out, ' ', end - out);
   return out + w;
 }
 
-char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
+KESTRUN_STEP char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, std::int32_t w, std::int32_t d,
                    std::int32_t e, std::int32_t scale, bool plus) {
   // The form is chosen on the exponent before rounding; the fixed form ignores the scale factor.
   if (f.x < 0 || f.x > d) return edit_exponent(out, f, negative, limit, w, d, e, scale, 'E', plus);
@@ -255,7 +298,7 @@ char* edit_general(char* out, const DecimalForm& f, bool negative, int limit, st
   return fixed_layout(out, k, real_sign(negative, k.count > 0, plus), after, static_cast<long>(e) + 2, w);
 }
 
-char* edit_real(char* out, const DecimalForm& f, bool negative, int limit, RealForm form, std::int32_t w,
+KESTRUN_STEP char* edit_real(char* out, const DecimalForm& f, bool negative, int limit, RealForm form, std::int32_t w,
                 std::int32_t d, std::int32_t e, std::int32_t scale, bool plus) {
   switch (form) {
     case RealForm::Fixed: return edit_fixed(out, f, negative, limit, w, d, scale, plus);
@@ -272,8 +315,7 @@ char* edit_integer_output(char* out, std::int32_t value, std::int32_t w, std::in
   if (w <= 0) return out;
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   if (magnitude == 0 && m == 0) return fill(out, ' ', w);
-  int count = 1;
-  while (count < 10 && magnitude >= static_cast<std::uint32_t>(kPowersOfTen.value[count])) ++count;
+  int count = decimal_digits(magnitude);
   long shown = std::max<long>(count, m);
   bool sign = value < 0 || plus;
   long length = shown + (sign ? 1 : 0);

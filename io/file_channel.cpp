@@ -53,7 +53,8 @@ int FileChannel::take(const std::string& path, int flags, std::size_t capacity) 
   identity_ = FileIdentity{};
   if (known) identity_ = FileIdentity{st.st_dev, st.st_ino, true};
   capacity_ = capacity;
-  out_.reserve(capacity_);
+  out_.resize(capacity_);
+  out_used_ = 0;
   return 0;
 }
 
@@ -61,24 +62,24 @@ void FileChannel::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   identity_ = FileIdentity{};
-  out_.clear();
+  out_used_ = 0;
   in_.clear();
   in_next_ = 0;
 }
 
 void FileChannel::flush() {
   std::size_t sent = 0;
-  while (sent < out_.size()) {
-    ssize_t n = ::write(fd_, out_.data() + sent, out_.size() - sent);
+  while (sent < out_used_) {
+    ssize_t n = ::write(fd_, out_.data() + sent, out_used_ - sent);
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
-      out_.clear();
+      out_used_ = 0;
       throw EditError{e == ENOSPC || e == EDQUOT || e == EFBIG ? 6422 : 6421};
     }
     sent += static_cast<std::size_t>(n);
   }
-  out_.clear();
+  out_used_ = 0;
 }
 
 void FileChannel::to_writing() {
@@ -91,18 +92,20 @@ void FileChannel::to_writing() {
 }
 
 void FileChannel::to_reading() {
-  if (!out_.empty()) flush();
+  if (out_used_ != 0) flush();
 }
 
-void FileChannel::put(const char* bytes, std::size_t count) {
+void FileChannel::put_through(const char* bytes, std::size_t count) {
   to_writing();
+  if (out_.size() != capacity_) out_.resize(capacity_);
   while (count > 0) {
-    std::size_t room = capacity_ - out_.size();
+    std::size_t room = capacity_ - out_used_;
     std::size_t take = count < room ? count : room;
-    out_.insert(out_.end(), bytes, bytes + take);
+    std::memcpy(out_.data() + out_used_, bytes, take);
+    out_used_ += take;
     bytes += take;
     count -= take;
-    if (out_.size() == capacity_) flush();
+    if (out_used_ == capacity_) flush();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,16 @@ class FileChannel {
   // Closes the descriptor without writing what the buffer still holds.
   void release();
 
-  // Appends bytes; the buffer goes to the file each time it fills.
-  void put(const char* bytes, std::size_t count);
+  // Appends bytes; the buffer goes to the file each time it fills. Bytes that leave the buffer
+  // short of full, on a channel that holds nothing read, are only copied.
+  void put(const char* bytes, std::size_t count) {
+    if (in_.empty() && count < out_.size() - out_used_) {
+      std::memcpy(out_.data() + out_used_, bytes, count);
+      out_used_ += count;
+      return;
+    }
+    put_through(bytes, count);
+  }
   void put(char byte) { put(&byte, 1); }
   // Sends what the buffer holds.
   void flush();
@@ -78,6 +87,7 @@ class FileChannel {
 
  private:
   void to_reading();
+  void put_through(const char* bytes, std::size_t count);
   void to_writing();
   bool fill();  // refills the read buffer; false at the end of the file
   int take(const std::string& path, int flags, std::size_t capacity);
@@ -87,7 +97,8 @@ class FileChannel {
   bool regular_ = false;
   FileIdentity identity_;
   std::size_t capacity_ = 1024;
-  std::vector<char> out_;   // bytes written and not yet sent
+  std::vector<char> out_;   // the record buffer: its first out_used_ bytes are written and not yet sent
+  std::size_t out_used_ = 0;
   std::vector<char> in_;    // bytes read from the file
   std::size_t in_next_ = 0; // first byte of in_ not yet taken
 };

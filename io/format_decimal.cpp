@@ -26,42 +26,11 @@ constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
-// Powers of five up to 5^17, the largest that times a 24-bit mantissa stays below 2^64.
-constexpr auto kPowersOfFive = [] {
-  struct Table {
-    std::uint64_t value[18];
-    std::uint64_t operator[](int i) const { return value[i]; }
-  } table{};
-  std::uint64_t p = 1;
-  for (int i = 0; i < 18; ++i) {
-    table.value[i] = p;
-    p *= 5;
-  }
-  return table;
-}();
-
 // The number of decimal digits of n (below 10^16).
 int digit_count(std::uint64_t n) {
   int count = 1;
   while (count < 16 && n >= static_cast<std::uint64_t>(kPowersOfTen.value[count])) ++count;
   return count;
-}
-
-// The decimal form from T = floor(value times 10^(16 - x)), of 16 or 17 digits, and the exact
-// rest cut off below one unit of T: `half` compares the rest with one half (-1, 0 or 1), `rest`
-// says whether it is not zero. Rounds to 16 digits, ties to even; a 17th digit is dropped (and x
-// is one larger).
-DecimalForm round_to_sixteen(std::uint64_t t, int x, int half, bool rest) {
-  if (t < kTen16) {
-    if (half > 0 || (half == 0 && (t & 1))) ++t;
-    if (t == kTen16) return {kTen15, x + 1};
-    return {t, x};
-  }
-  std::uint64_t digits = t / 10;
-  std::uint64_t dropped = t % 10;
-  if (dropped > 5 || (dropped == 5 && (rest || (digits & 1)))) ++digits;
-  if (digits == kTen16) return {kTen15, x + 2};
-  return {digits, x + 1};
 }
 
 }  // namespace
@@ -83,7 +52,7 @@ DecimalForm decimal_form(double magnitude) {
   return f;
 }
 
-DecimalForm decimal_form_real32(float magnitude) {
+DecimalForm decimal_form_real32_wide(float magnitude) {
   if (!(magnitude > 0)) return {};
   // The value is m times 2 to the q exactly, m odd and below 2^24.
   std::uint32_t bits;
@@ -105,31 +74,13 @@ DecimalForm decimal_form_real32(float magnitude) {
     int count = digit_count(n);
     return {n * static_cast<std::uint64_t>(kPowersOfTen.value[16 - count]), count};
   }
-  // T = floor(value times 10^(16 - x)) must have 16 digits. x is estimated from the binary
-  // exponent (log10 2 is about 78913 / 2^18); the estimate is the true x or one less. With one
-  // less, T comes out with 17 digits and drops its last digit in the rounding.
+  // T = floor(value times 10^(16 - x)) must have 16 digits; x is searched for from the
+  // estimate of the binary exponent, where the product fits in 128 bits.
   int p = -q;
   int binary_exponent = static_cast<int>(std::bit_width(m)) - 1 + q;
   int x = ((binary_exponent * 78913) >> 18) + 1;
-  // The product in 64 bits where it fits: 10^s is 5^s times 2^s, and m times 5^s stays below
-  // 2^64 for s up to 17 (every value from about 0.1 up).
-  int s = 16 - x;
-  if (s >= 0 && s <= 17 && p - s < 64) {
-    std::uint64_t product = m * kPowersOfFive[s];
-    int shift = p - s;
-    if (shift <= 0) {
-      std::uint64_t t = product << -shift;  // exact: t < 10^17
-      if (t >= kTen15 && t < 10 * kTen16) return round_to_sixteen(t, x, -1, false);
-    } else {
-      std::uint64_t t = product >> shift;
-      std::uint64_t rest = product & ((std::uint64_t(1) << shift) - 1);
-      std::uint64_t half = std::uint64_t(1) << (shift - 1);
-      if (t >= kTen15 && t < 10 * kTen16) return round_to_sixteen(t, x, rest < half ? -1 : rest > half, rest != 0);
-    }
-  }
-  // Otherwise in 128 bits, x searched for from the estimate, where the product fits.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    s = 16 - x;
+    int s = 16 - x;
     if (s < 0 || s > kMaxPower || p > 127) break;
     Wide product = static_cast<Wide>(m) * kPowersOfTen.value[s];
     Wide t = product >> p;

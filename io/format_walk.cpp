@@ -77,7 +77,7 @@ class RecordWriter {
   void tab(std::int32_t n) { pos_ = n > 1 ? static_cast<std::size_t>(n - 1) : 0; }
   void tab_left(std::int32_t n) { pos_ -= std::min(pos_, static_cast<std::size_t>(std::max(n, 0))); }
   void next_record() {
-    sink_.put_record(std::string_view(buffer_.data(), end_), true);
+    sink_.put_record(std::string_view(data_, end_), true);
     end_ = 0;
     pos_ = 0;
     no_line_end_ = false;
@@ -119,27 +119,35 @@ class RecordWriter {
   }
 
   // The statement's last record.
-  void finish() { sink_.put_record(std::string_view(buffer_.data(), end_), !no_line_end_); }
+  void finish() { sink_.put_record(std::string_view(data_, end_), !no_line_end_); }
 
  private:
   static std::size_t field_width(const FormatNode& node) { return node.w > 0 ? static_cast<std::size_t>(node.w) : 0; }
 
   // Where `count` characters go at the current position, with room for them in the buffer.
   char* room(std::size_t count) {
-    if (pos_ + count > buffer_.size()) buffer_.resize(std::max(pos_ + count, 2 * buffer_.size()));
-    return buffer_.data() + pos_;
+    if (pos_ + count > size_) [[unlikely]]
+      grow(pos_ + count);
+    return data_ + pos_;
+  }
+  [[gnu::noinline]] void grow(std::size_t size) {
+    buffer_.resize(std::max(size, 2 * buffer_.size()));
+    data_ = buffer_.data();
+    size_ = buffer_.size();
   }
   // `count` characters were written at the current position, over those already there. The
   // blanks of a pending gap before them are written now; an empty field leaves the gap pending.
   void placed(std::size_t count) {
     if (count == 0) return;
-    if (pos_ > end_) std::memset(buffer_.data() + end_, ' ', pos_ - end_);
+    if (pos_ > end_) std::memset(data_ + end_, ' ', pos_ - end_);
     pos_ += count;
     end_ = std::max(end_, pos_);
   }
 
   RecordSink& sink_;
   std::string& buffer_;
+  char* data_ = buffer_.data();
+  std::size_t size_ = buffer_.size();
   std::size_t end_ = 0;
   std::size_t pos_ = 0;
   bool no_line_end_ = false;

@@ -1,7 +1,7 @@
 // Output editing of reals against the slow reference (tests/io/edit_reference_support.h): random
 // 32-bit and 64-bit values, and the values where rounding is closest, under every real descriptor
 // of the system's formats, under scale factors and the plus-sign mode, and at the limits of the
-// field width. The benchmark runs the same comparison over a few million values.
+// field width. bench/edit_reference_bench runs the same comparison over a few million values.
 #include <gtest/gtest.h>
 
 #include <cstdio>
