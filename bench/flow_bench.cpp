@@ -54,6 +54,7 @@
 #include "io/io.h"
 #include "solvers/sip1.h"
 #include "solvers/sip1_sweeps.h"
+#include "solvers/sor1.h"
 #include "util/real32.h"
 #include "util/work_array.h"
 
@@ -69,7 +70,27 @@ constexpr std::int64_t kLayerCells = std::int64_t{kCols} * kRows;
 constexpr std::int64_t kCells = kLayerCells * kLayers;
 
 // ---------------------------------------------------------------------------------------------
-// The model's files.
+// The models: layer 1 of type 1, every layer below it of type 3 (its top 10 below the one above),
+// constant heads in the first and the last column, one transient period of 10 steps. The SIP1
+// model is the largest of 2 layers that fits in X with SIP1; the SOR1 ones are the largest of 1,
+// 2 and 3 layers of 52 columns that fit with SOR1 (its band of NLAYERS + 1 values per slice
+// equation takes a few elements per column only, so the rows can grow), and SOR1 runs on the
+// SIP1 model's grid as well.
+
+struct Model {
+  const char* name;
+  int layers, rows, cols;
+  bool sor;
+  int itermax = 35;
+  const char* accparm = "1.0";  // SOR1's, as read
+  std::int64_t cells() const { return std::int64_t{layers} * rows * cols; }
+};
+
+const Model kSipModel{"sip", kLayers, kRows, kCols, false};
+const Model kSorSameGrid{"sor_29x52x2", 2, 29, 52, true, 75, "1.5"};
+const Model kSorModels[] = {{"sor_86x52x1", 1, 86, 52, true, 75, "1.0"}, {"sor_37x52x2", 2, 37, 52, true, 75, "1.5"},
+                            {"sor_24x52x3", 3, 24, 52, true, 75, "1.5"}};
+const Model* const kAllModels[] = {&kSipModel, &kSorSameGrid, &kSorModels[0], &kSorModels[1], &kSorModels[2]};
 
 std::string control(int source, const char* constant, const char* format, int print) {
   char record[64];
@@ -79,64 +100,84 @@ std::string control(int source, const char* constant, const char* format, int pr
 
 // One layer of values, a row at a time in lines of `per_line` fields of `width`.
 template <class Value>
-std::string layer_rows(Value (*value)(int column), int per_line, const char* field) {
+std::string layer_rows(const Model& m, Value (*value)(int column, int cols), int per_line, const char* field) {
   std::string text;
   char buffer[32];
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kCols; ++column) {
-      std::snprintf(buffer, sizeof buffer, field, value(column));
+  for (int row = 1; row <= m.rows; ++row)
+    for (int column = 1; column <= m.cols; ++column) {
+      std::snprintf(buffer, sizeof buffer, field, value(column, m.cols));
       text += buffer;
-      if (column % per_line == 0) text += '\n';
+      if (column % per_line == 0 || column == m.cols) text += '\n';
     }
   return text;
 }
 
-int boundary_code(int column) { return column == 1 || column == kCols ? -1 : 1; }
-double upper_start_head(int column) { return column == kCols ? 12.0 : 20.0; }
-double lower_start_head(int column) { return column == kCols ? 8.0 : 20.0; }
+int boundary_code(int column, int cols) { return column == 1 || column == cols ? -1 : 1; }
+double upper_start_head(int column, int cols) { return column == cols ? 12.0 : 20.0; }
+double lower_start_head(int column, int cols) { return column == cols ? 8.0 : 20.0; }
 
-std::string basic_file() {
+std::string basic_file(const Model& m) {
   char record[128];
-  std::string text =
-      "LARGEST FLOW MODEL IN X: 2 LAYERS OF 29 ROWS AND 52 COLUMNS\n"
-      "TYPE 1 OVER TYPE 3, TRANSIENT, SOLVED BY SIP1\n";
-  std::snprintf(record, sizeof record, "%10d%10d%10d%10d%10d\n", kLayers, kRows, kCols, 1, 4);
+  std::snprintf(record, sizeof record, "LARGEST FLOW MODEL IN X: %d LAYERS OF %d ROWS AND %d COLUMNS\n", m.layers,
+                m.rows, m.cols);
+  std::string text = record;
+  text += m.layers == 1 ? "TYPE 1" : "TYPE 1 OVER TYPE 3";
+  text += m.sor ? ", TRANSIENT, SOLVED BY SOR1\n" : ", TRANSIENT, SOLVED BY SIP1\n";
+  std::snprintf(record, sizeof record, "%10d%10d%10d%10d%10d\n", m.layers, m.rows, m.cols, 1, 4);
   text += record;
-  text += " 11  0  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0\n";
+  text += m.sor ? " 11  0  0  0  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                : " 11  0  0  0  0  0  0  0 19  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0\n";
   text += "         0         0\n";  // BUFF shares RHS; starting heads not kept
-  for (int k = 1; k <= kLayers; ++k) {
+  for (int k = 1; k <= m.layers; ++k) {
     text += control(1, "1", "(26I3)", -1);
-    text += layer_rows(boundary_code, 26, "%3d");
+    text += layer_rows(m, boundary_code, 26, "%3d");
   }
   text += "    -999.0\n";
-  text += control(1, "1.0", "(13F6.1)", -1);
-  text += layer_rows(upper_start_head, 13, "%6.1f");
-  text += control(1, "1.0", "(13F6.1)", -1);
-  text += layer_rows(lower_start_head, 13, "%6.1f");
+  for (int k = 1; k <= m.layers; ++k) {
+    text += control(1, "1.0", "(13F6.1)", -1);
+    text += layer_rows(m, k == 1 ? upper_start_head : lower_start_head, 13, "%6.1f");
+  }
   text += "     100.0        10       1.2\n";
   return text;
 }
 
-std::string flow_file() {
-  std::string text = "         0         0\n 1 3\n";
+std::string flow_file(const Model& m) {
+  std::string text = "         0         0\n 1";
+  for (int k = 2; k <= m.layers; ++k) text += " 3";
+  text += '\n';
   for (const char* constant : {"1.0", "100.0", "100.0"}) text += control(0, constant, "", 0);  // ANISO, DELR, DELC
-  // Layer 1, type 1: storage, conductivity, bottom, leakance to layer 2.
-  for (const char* constant : {"0.15", "10.0", "10.0", "0.001"}) text += control(0, constant, "", 0);
-  // Layer 2, type 3: storage, conductivity, bottom, secondary storage, top.
-  for (const char* constant : {"0.0001", "20.0", "0.0", "0.15", "10.0"}) text += control(0, constant, "", 0);
+  // Layer 1, type 1: storage, conductivity, bottom, leakance to the layer below.
+  for (const char* constant : {"0.15", "10.0", "10.0"}) text += control(0, constant, "", 0);
+  if (m.layers > 1) text += control(0, "0.001", "", 0);
+  // Each lower layer, type 3: storage, conductivity, bottom, leakance, secondary storage, top.
+  for (int k = 2; k <= m.layers; ++k) {
+    const std::string bottom = std::to_string(20 - 10 * k) + ".0", top = std::to_string(30 - 10 * k) + ".0";
+    for (const char* constant : {"0.0001", "20.0", bottom.c_str()}) text += control(0, constant, "", 0);
+    if (k < m.layers) text += control(0, "0.001", "", 0);
+    for (const char* constant : {"0.15", top.c_str()}) text += control(0, constant, "", 0);
+  }
   return text;
 }
 
-std::string solver_file() { return "        35         5\n       1.0     0.001         1       0.0         0\n"; }
+// SIP1: 5 parameters from the model's seed; SOR1: the model's acceleration; both close at 0.001. SOR1
+// takes 75 iterations at most: the first step of a model of 2 or 3 layers needs more than 35.
+std::string solver_file(const Model& m) {
+  char record[128];
+  if (m.sor)
+    std::snprintf(record, sizeof record, "%10d\n%10s     0.001         1\n", m.itermax, m.accparm);
+  else
+    std::snprintf(record, sizeof record, "%10d         5\n       1.0     0.001         1       0.0         0\n", m.itermax);
+  return record;
+}
 
 struct ModelFiles {
-  ModelFiles() {
+  explicit ModelFiles(const Model& m) {
     std::string pattern = (fs::temp_directory_path() / "kestrun_flow_XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
-    std::ofstream(dir / "basic.txt", std::ios::binary) << basic_file();
-    std::ofstream(dir / "bcf.txt", std::ios::binary) << flow_file();
-    std::ofstream(dir / "sip.txt", std::ios::binary) << solver_file();
+    std::ofstream(dir / "basic.txt", std::ios::binary) << basic_file(m);
+    std::ofstream(dir / "bcf.txt", std::ios::binary) << flow_file(m);
+    std::ofstream(dir / "solver.txt", std::ios::binary) << solver_file(m);
     devnull = std::fopen("/dev/null", "w");
   }
   ~ModelFiles() {
@@ -147,7 +188,7 @@ struct ModelFiles {
     Console console;
     console.out = devnull;
     std::vector<std::string> arguments;
-    for (const char* name : {"listing.txt", "basic.txt", "bcf.txt", "sip.txt"})
+    for (const char* name : {"listing.txt", "basic.txt", "bcf.txt", "solver.txt"})
       arguments.push_back((dir / name).string());
     return io_run_program(arguments, program, console);
   }
@@ -186,22 +227,26 @@ RunFacts listing_facts(const std::string& listing) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The model's state at the second iteration of its last time step, when the heads of the lower
-// layer's last variable-head column lie below its top: the driver's phases up to there (the
-// iteration parameters come from the first iteration of the run), with the equations of the
-// second iteration formed. Kept as the words of X and the run's variables.
+// A model's state at the second iteration of its last time step (for the SIP1 model, when the
+// heads of the lower layer's last variable-head column lie below its top): the driver's phases
+// up to there (SIP1's iteration parameters come from the first iteration of the run), with the
+// equations of the second iteration formed. Kept as the words of X and the run's variables.
 
 struct Snapshot {
   RunState s;
   std::vector<std::uint32_t> words;
 };
-Snapshot g_snapshot;
+std::map<const Model*, Snapshot> g_snapshots;
+const Model* g_model = &kSipModel;  // the model the program below sets up
 
-RunArrays run_views(WorkArray& X, const RunState& s) {
+RunArrays run_views(WorkArray& X, const RunState& s, const Model& m) {
   RunArrays v;
   v.grid = bas1_views(X, s.BAS.starts, s.BAS.dims, s.BAS.SAVESTART);
   v.bcf = bcf1_views(X, s.BCF, s.BAS.dims);
-  v.sip = sip1_views(X, s.SIP, s.BAS.dims);
+  if (m.sor)
+    v.sor = sor1_views(X, s.SOR, s.BAS.dims);
+  else
+    v.sip = sip1_views(X, s.SIP, s.BAS.dims);
   return v;
 }
 
@@ -212,7 +257,9 @@ void formulate(RunState& s, RunArrays& v) {
 }
 
 void snapshot_program() {
-  RunState& s = g_snapshot.s;
+  const Model& m = *g_model;
+  Snapshot& snap = g_snapshots[&m];
+  RunState& s = snap.s;
   s = RunState{};
   s.XSIZE = kXSize;
   s.BASUNIT = 1;
@@ -224,19 +271,28 @@ void snapshot_program() {
   bas1_define(s.XNEXT, B.TITLE, B.NPERIODS, B.TIMEUNIT, c.SIMTIME, B.dims, B.NCELLS, s.BASUNIT, s.LISTUNIT, B.IUNIT);
   bas1_allocate(s.XNEXT, s.XSIZE, B.starts, s.BASUNIT, B.SAVESTART, B.dims, s.LISTUNIT);
   bcf1_allocate(s.XNEXT, s.XSIZE, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
-  sip1_allocate(s.XNEXT, s.XSIZE, s.SIP, s.SOLVER, B.dims, B.IUNIT(Package::SIP1), s.LISTUNIT);
-  RunArrays v = run_views(X, s);
+  if (m.sor)
+    sor1_allocate(s.XNEXT, s.XSIZE, s.SOR, s.SOLVER, B.dims, B.IUNIT(Package::SOR1), s.LISTUNIT);
+  else
+    sip1_allocate(s.XNEXT, s.XSIZE, s.SIP, s.SOLVER, B.dims, B.IUNIT(Package::SIP1), s.LISTUNIT);
+  RunArrays v = run_views(X, s, m);
   GridArrays& g = v.grid;
   bas1_read_prepare(g.IBOUND, g.HEADCUR, g.HEADSTART, g.HEADPREV, B.SAVESTART, s.BASUNIT, B.TITLE, B.dims, B.NCELLS,
                     s.budget.BUDVALS, g.IOFLG, B.IUNIT(Package::OC), B.codes, s.LISTUNIT);
   bcf1_read_prepare(g, v.bcf, s.BCF, B.IUNIT(Package::BCF1), B.dims, s.LISTUNIT);
-  sip1_read_prepare(s.SIP, s.SOLVER, v.sip.ITERPARM, B.IUNIT(Package::SIP1), s.LISTUNIT);
+  if (m.sor)
+    sor1_read_prepare(s.SOR, s.SOLVER, B.IUNIT(Package::SOR1), s.LISTUNIT);
+  else
+    sip1_read_prepare(s.SIP, s.SOLVER, v.sip.ITERPARM, B.IUNIT(Package::SIP1), s.LISTUNIT);
   c.PERIODNO = 1;
   bas1_stress(c.NSTEPS, c.DELT, c.STEPMULT, c.PERIODTIME, c.PERIODNO, s.BASUNIT, s.LISTUNIT);
   // The time steps before the last run to convergence; budgets and output change no head.
   auto solve = [&] {
-    sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, {c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS},
-               B.dims, s.LISTUNIT);
+    const SolveNumbers n{c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS};
+    if (m.sor)
+      sor1_solve(g, v.sor, solver_change_lists(X, s.SOLVER), s.SOR, s.SOLVER, n, B.dims, s.LISTUNIT);
+    else
+      sip1_solve(g, v.sip, solver_change_lists(X, s.SOLVER), s.SIP, s.SOLVER, n, B.dims, s.LISTUNIT);
   };
   for (c.STEPNO = 1; c.STEPNO <= c.NSTEPS; ++c.STEPNO) {
     bas1_advance(c.DELT, c.STEPMULT, c.SIMTIME, c.PERIODTIME, g.HEADCUR, g.HEADPREV, c.STEPNO, B.dims);
@@ -255,20 +311,20 @@ void snapshot_program() {
   // The timed solves must write nothing: no convergence, and never the last iteration.
   s.SOLVER.CLOSECRIT = -1.0f;
   IntView all = X.ints(1, X.size());
-  g_snapshot.words.resize(static_cast<std::size_t>(X.size()));
-  std::memcpy(g_snapshot.words.data(), all.address(1), g_snapshot.words.size() * sizeof(std::uint32_t));
+  snap.words.resize(static_cast<std::size_t>(X.size()));
+  std::memcpy(snap.words.data(), all.address(1), snap.words.size() * sizeof(std::uint32_t));
   io_stop();
 }
 
-void take_snapshot() {
-  static bool taken = false;
-  if (taken) return;
-  ModelFiles files;
-  if (files.run(snapshot_program) != 0) {
-    std::fprintf(stderr, "the model's set-up did not end with the stop\n");
+const Snapshot& snapshot_of(const Model& m) {
+  if (g_snapshots.count(&m)) return g_snapshots[&m];
+  ModelFiles files(m);
+  g_model = &m;
+  if (files.run(snapshot_program) != 0 || !g_snapshots.count(&m)) {
+    std::fprintf(stderr, "the set-up of model %s did not end with the stop\n", m.name);
     std::exit(1);
   }
-  taken = true;
+  return g_snapshots[&m];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,21 +348,25 @@ struct Plain {
   std::vector<float> CONDROW, CONDCOL, CONDVERT, DIAGCOEF, RHS, DELR, DELC;
   std::vector<float> STORPRI, STORSEC, ANISO, BOTTOM, HYDCOND, TOP;
   std::vector<float> FACCOL, FACROW, FACLAY, DELTAH, ITERPARM;
+  std::vector<float> BANDMAT, SLICEVEC;
+  std::vector<std::int32_t> SLICEEQN;
 };
 
 struct State {
-  RunState s = g_snapshot.s;
-  WorkArray X{g_snapshot.s.XSIZE};
+  const Model& model;
+  const Snapshot& snap;
+  RunState s = snap.s;
+  WorkArray X{snap.s.XSIZE};
   RunArrays v;
   Plain p;
   LargestChange package_largest, twin_largest;
   // A layer or array restored before each pass of a loop that rewrites its input, one for each side.
   std::vector<float> package_saved, twin_saved;
 
-  State() {
+  explicit State(const Model& m = kSipModel) : model(m), snap(snapshot_of(m)) {
     IntView all = X.ints(1, X.size());
-    std::memcpy(all.address(1), g_snapshot.words.data(), g_snapshot.words.size() * sizeof(std::uint32_t));
-    v = run_views(X, s);
+    std::memcpy(all.address(1), snap.words.data(), snap.words.size() * sizeof(std::uint32_t));
+    v = run_views(X, s, m);
     const GridArrays& g = v.grid;
     p.NCOLS = dims().NCOLS;
     p.NROWS = dims().NROWS;
@@ -333,9 +393,16 @@ struct State {
     p.FACLAY = plain_copy(v.sip.FACLAY.values());
     p.DELTAH = plain_copy(v.sip.DELTAH.values());
     p.ITERPARM = plain_copy(v.sip.ITERPARM);
+    p.BANDMAT = plain_copy(v.sor.BANDMAT.values());
+    p.SLICEVEC = plain_copy(v.sor.SLICEVEC);
+    p.SLICEEQN = plain_copy(v.sor.SLICEEQN.values());
   }
   const Dims& dims() const { return s.BAS.dims; }
   double w() const { return p.ITERPARM[static_cast<std::size_t>((s.clock.ITERNO - 1) % s.SIP.NITPARM)]; }
+  SolveNumbers solve_numbers() const {
+    const Clock& c = s.clock;
+    return {c.ITERNO, c.STEPNO, c.PERIODNO, c.NSTEPS};
+  }
 };
 
 // Whether the package's arrays and the twins' vectors hold the same bits, naming the first that
@@ -367,6 +434,9 @@ std::string first_difference(const State& st) {
   same("FACROW", st.v.sip.FACROW.values(), p.FACROW, first);
   same("FACLAY", st.v.sip.FACLAY.values(), p.FACLAY, first);
   same("DELTAH", st.v.sip.DELTAH.values(), p.DELTAH, first);
+  same("BANDMAT", st.v.sor.BANDMAT.values(), p.BANDMAT, first);
+  same("SLICEVEC", st.v.sor.SLICEVEC, p.SLICEVEC, first);
+  same("SLICEEQN", st.v.sor.SLICEEQN.values(), p.SLICEEQN, first);
   const LargestChange& a = st.package_largest;
   const LargestChange& b = st.twin_largest;
   if (first.empty() && (std::memcmp(&a.CHGMAX, &b.CHGMAX, sizeof(float)) != 0 ||
@@ -690,6 +760,118 @@ void twin_formulate(State& st) {
   return largest;
 }
 
+// SOR1's band solve over plain arrays: band(m, e) is band[(e - 1) * NBANDW + m - 1], vec(e) is
+// vec[e - 1].
+void twin_band_solve(float* band, float* vec, std::int32_t neq, std::int32_t NBANDW) {
+  const auto A = [&](std::int32_t m, std::int32_t e) -> float& {
+    return band[std::int64_t{e - 1} * NBANDW + (m - 1)];
+  };
+  for (std::int32_t n = 1; n <= neq - 1; ++n) {
+    const float pivot = A(1, n);
+    if (pivot == 0.0f) twin_fault("zero pivot of the slice");
+    const Extended c = 1.0L / pivot;
+    for (std::int32_t l = 1; l <= NBANDW - 1 && n + l <= neq; ++l) {
+      const Extended cb = A(l + 1, n) * c;
+      for (std::int32_t m = l; m <= NBANDW - 1; ++m) A(m - l + 1, n + l) = to_real32(A(m - l + 1, n + l) - cb * A(m + 1, n));
+      vec[n + l - 1] = to_real32(vec[n + l - 1] - cb * vec[n - 1]);
+    }
+  }
+  if (A(1, neq) == 0.0f) twin_fault("zero pivot of the slice");
+  vec[neq - 1] = to_real32(Extended(vec[neq - 1]) / A(1, neq));
+  for (std::int32_t n = neq - 1; n >= 1; --n) {
+    const std::int32_t last = std::min(NBANDW - 1, neq - n);
+    Extended s = 0;
+    for (std::int32_t m = 1; m <= last; ++m) s += Extended(A(m + 1, n)) * vec[n + m - 1];
+    vec[n - 1] = to_real32((vec[n - 1] - s) / A(1, n));
+  }
+}
+
+// One SOR1 iteration over plain arrays: the slices of the rows in turn, each built, solved and
+// added to the heads at once.
+[[gnu::noipa]] LargestChange twin_sor_solve(Plain& p, const float ACCPARM, const std::int32_t NBANDW) {
+  double* h = p.HEADCUR.data();
+  const std::int32_t* IBOUND = p.IBOUND.data();
+  const float* CONDROW = p.CONDROW.data();
+  const float* CONDCOL = p.CONDCOL.data();
+  const float* CONDVERT = p.CONDVERT.data();
+  const float* DIAGCOEF = p.DIAGCOEF.data();
+  const float* RHS = p.RHS.data();
+  float* band = p.BANDMAT.data();
+  float* vec = p.SLICEVEC.data();
+  std::int32_t* eqn = p.SLICEEQN.data();  // eqn(K, J) is eqn[(J - 1) * NLAYERS + K - 1]
+  const std::int32_t NCOLS = p.NCOLS, NROWS = p.NROWS, NLAYERS = p.NLAYERS;
+  const std::int64_t NLAYCELLS = p.NLAYCELLS;
+  const std::int64_t band_values = std::int64_t{NBANDW} * NLAYERS * NCOLS;
+  LargestChange largest;
+
+  for (std::int32_t I = 1; I <= NROWS; ++I) {
+    const std::int64_t row_start = std::int64_t{I - 1} * NCOLS - 1;  // cell (J, I, 1) is row_start + J
+    for (std::int64_t v = 0; v < band_values; ++v) band[v] = 0.0f;
+    std::int32_t neq = 0;
+    for (std::int32_t J = 1; J <= NCOLS; ++J)
+      for (std::int32_t K = 1; K <= NLAYERS; ++K) {
+        const std::int64_t c = row_start + J + (K - 1) * NLAYCELLS;
+        eqn[(J - 1) * NLAYERS + K - 1] = IBOUND[c] > 0 ? ++neq : 0;
+      }
+
+    for (std::int32_t J = 1; J <= NCOLS; ++J)
+      for (std::int32_t K = 1; K <= NLAYERS; ++K) {
+        const std::int64_t c = row_start + J + (K - 1) * NLAYCELLS;
+        const std::int32_t e = eqn[(J - 1) * NLAYERS + K - 1];
+        if (e == 0) continue;
+        double r = RHS[c], sum = 0.0;
+        const auto face = [&](std::int64_t nbr, float C) {
+          r = static_cast<double>(Extended(r) - Extended(h[nbr]) * C);
+          sum = static_cast<double>(Extended(sum) - C);
+        };
+        if (J > 1) face(c - 1, CONDROW[c - 1]);
+        if (J < NCOLS) face(c + 1, CONDROW[c]);
+        if (I > 1) face(c - NCOLS, CONDCOL[c - NCOLS]);
+        if (I < NROWS) face(c + NCOLS, CONDCOL[c]);
+        if (K > 1) face(c - NLAYCELLS, CONDVERT[c - NLAYCELLS]);
+        if (K < NLAYERS) face(c + NLAYCELLS, CONDVERT[c]);
+        float* column = band + std::int64_t{e - 1} * NBANDW;
+        if (J < NCOLS) {
+          const std::int32_t e2 = eqn[J * NLAYERS + K - 1];
+          if (e2 > 0) column[e2 - e] = CONDROW[c];
+        }
+        if (K < NLAYERS && eqn[(J - 1) * NLAYERS + K] > 0) column[1] = CONDVERT[c];
+        const float G = DIAGCOEF[c];
+        column[0] = to_real32(Extended(sum) + G);
+        const double hc = h[c];
+        const double storage = static_cast<double>(G) * static_cast<double>(to_real32(hc));
+        vec[e - 1] = to_real32(Extended(r) - Extended(sum) * hc - storage);
+      }
+
+    if (neq == 1) {
+      if (band[0] == 0.0f) twin_fault("zero diagonal of the slice");
+      vec[0] = to_real32(Extended(vec[0]) / band[0]);
+    } else if (neq >= 2) {
+      twin_band_solve(band, vec, neq, NBANDW);
+    }
+
+    for (std::int32_t J = 1; J <= NCOLS; ++J) {
+      double column_max = largest.CHGMAX;
+      for (std::int32_t K = 1; K <= NLAYERS; ++K) {
+        const std::int64_t c = row_start + J + (K - 1) * NLAYCELLS;
+        const std::int32_t e = eqn[(J - 1) * NLAYERS + K - 1];
+        if (e == 0) continue;
+        const double dh = static_cast<double>(vec[e - 1]) * static_cast<double>(ACCPARM);
+        h[c] = h[c] + dh;
+        if (std::fabs(dh) > column_max) {
+          column_max = std::fabs(dh);
+          largest.CHGSIGNED = to_real32(dh);
+          largest.layer = K;
+          largest.row = I;
+          largest.column = J;
+        }
+      }
+      largest.CHGMAX = to_real32(column_max);
+    }
+  }
+  return largest;
+}
+
 // ---------------------------------------------------------------------------------------------
 // A 7-point sweep through the work-array views passed by value, through views copied into locals,
 // through views passed by reference, and over raw pointers. At every inner cell of a grid the
@@ -765,6 +947,7 @@ struct LoopCase {
   std::int64_t cells;  // the cells one pass visits
   std::function<void(State&)> package;
   std::function<void(State&)> twin;
+  const Model* model = &kSipModel;  // whose state the case starts from
 };
 
 IterationNumbers numbers(const State& st) { return {st.s.clock.ITERNO, st.s.clock.STEPNO, st.s.clock.PERIODNO}; }
@@ -774,6 +957,12 @@ void save_layer(std::vector<float>& saved, const std::vector<float>& from, std::
 }
 void restore_into(const std::vector<float>& saved, float* to) {
   std::memcpy(to, saved.data(), saved.size() * sizeof(float));
+}
+
+// A change as the change lists keep it: its signed value and cell, its magnitude from the value.
+LargestChange recorded(LargestChange c) {
+  c.CHGMAX = std::fabs(c.CHGSIGNED);
+  return c;
 }
 
 std::vector<LoopCase> loop_cases() {
@@ -907,6 +1096,26 @@ std::vector<LoopCase> loop_cases() {
                      twin_forward_sweep(st.p, st.w(), st.s.SOLVER.ACCPARM, dir);
                      twin_backward_sweep(st.p, dir);
                    }});
+  // One SOR1 iteration on each SOR1 model; the change it records is compared, as the list entry
+  // holds it, with the twin's.
+  for (const Model* m : {&kSorSameGrid, &kSorModels[0], &kSorModels[1], &kSorModels[2]}) {
+    cases.push_back({m == &kSorSameGrid ? "sor1_solve/29x52x2" : m == &kSorModels[0] ? "sor1_solve/86x52x1"
+                     : m == &kSorModels[1]                       ? "sor1_solve/37x52x2"
+                                                                 : "sor1_solve/24x52x3",
+                     m->cells(),
+                     [](State& st) {
+                       const ChangeLists changes = solver_change_lists(st.X, st.s.SOLVER);
+                       sor1_solve(st.v.grid, st.v.sor, changes, st.s.SOR, st.s.SOLVER, st.solve_numbers(), st.dims(),
+                                  st.s.LISTUNIT);
+                       const std::int32_t n = st.s.clock.ITERNO;
+                       st.package_largest = recorded({0.0f, changes.MAXCHANGE(n), changes.MAXCHGLOC(1, n),
+                                                      changes.MAXCHGLOC(2, n), changes.MAXCHGLOC(3, n)});
+                     },
+                     [](State& st) {
+                       st.twin_largest = recorded(twin_sor_solve(st.p, st.s.SOLVER.ACCPARM, st.s.SOR.NBANDW));
+                     },
+                     m});
+  }
   return cases;
 }
 
@@ -927,7 +1136,6 @@ const SweepCase kSweepCases[] = {
 // Checks: every loop and its twin once from the same state; every array bit-identical.
 
 bool check_all() {
-  take_snapshot();
   {
     // How many cells the limits below the top take at the measured state.
     State st;
@@ -941,7 +1149,7 @@ bool check_all() {
   }
   bool good = true;
   for (const LoopCase& c : loop_cases()) {
-    State st;
+    State st(*c.model);
     // Two passes each, so that a loop's effect on its own output is compared as well.
     for (int pass = 0; pass < 2; ++pass) {
       c.package(st);
@@ -980,31 +1188,33 @@ void pinned_repetitions(benchmark::internal::Benchmark* b) {
 }
 
 void register_benchmarks() {
-  benchmark::RegisterBenchmark("largest_flow_model_run",
-                               [](benchmark::State& state) {
-                                 ModelFiles files;
-                                 RunFacts facts;
-                                 for (auto _ : state) {
-                                   if (files.run(whole_program) != 0)
-                                     state.SkipWithError("the run did not end with the stop");
-                                 }
-                                 facts = listing_facts(files.listing());
-                                 state.counters["x_elements"] = static_cast<double>(facts.elements);
-                                 state.counters["sip_iterations"] = static_cast<double>(facts.iterations);
-                                 state.counters["per_cell_iteration"] = benchmark::Counter(
-                                     static_cast<double>(facts.iterations * kCells),
-                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-                                 if (facts.dry) state.SkipWithError("a cell went dry");
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->Apply(pinned_repetitions);
+  for (const Model* m : kAllModels) {
+    const std::string name = std::string("largest_flow_model_run/") + m->name;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [m](benchmark::State& state) {
+                                   ModelFiles files(*m);
+                                   for (auto _ : state) {
+                                     if (files.run(whole_program) != 0)
+                                       state.SkipWithError("the run did not end with the stop");
+                                   }
+                                   const RunFacts facts = listing_facts(files.listing());
+                                   state.counters["x_elements"] = static_cast<double>(facts.elements);
+                                   state.counters["iterations"] = static_cast<double>(facts.iterations);
+                                   state.counters["per_cell_iteration"] = benchmark::Counter(
+                                       static_cast<double>(facts.iterations * m->cells()),
+                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+                                   if (facts.dry) state.SkipWithError("a cell went dry");
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(pinned_repetitions);
+  }
 
   for (const LoopCase& c : loop_cases()) {
     for (int side = 0; side < 2; ++side) {
       const std::string name = std::string(c.name) + (side == 0 ? "/package" : "/twin");
       benchmark::RegisterBenchmark(name.c_str(),
                                    [c, side](benchmark::State& state) {
-                                     State st;
+                                     State st(*c.model);
                                      const auto& run = side == 0 ? c.package : c.twin;
                                      for (auto _ : state) {
                                        run(st);
@@ -1053,14 +1263,13 @@ double seconds_of(const std::function<void()>& work, int passes) {
 }
 
 int time_pairs(const std::string& filter) {
-  take_snapshot();
   pin_to_one_processor();
   constexpr int kRounds = 101;
   constexpr double kBlock = 1e-3;  // seconds of work in one timed block
   std::printf("%-36s %12s %12s %7s\n", "loop (ns per cell)", "package", "raw twin", "ratio");
   for (const LoopCase& c : loop_cases()) {
     if (std::string(c.name).find(filter) == std::string::npos) continue;
-    State package_state, twin_state;
+    State package_state(*c.model), twin_state(*c.model);
     const std::function<void()> package = [&] { c.package(package_state); };
     const std::function<void()> twin = [&] { c.twin(twin_state); };
     const int passes = std::max(1, static_cast<int>(kBlock / std::max(seconds_of(package, 1), 1e-9)));
@@ -1095,10 +1304,9 @@ int time_pairs(const std::string& filter) {
 constexpr int kCountedPasses = 4;
 
 int count_one(const std::string& name, int side) {
-  take_snapshot();
   for (const LoopCase& c : loop_cases()) {
     if (name != c.name) continue;
-    State st;
+    State st(*c.model);
     const auto& run = side == 0 ? c.package : c.twin;
     run(st);
     CALLGRIND_TOGGLE_COLLECT;
@@ -1201,18 +1409,38 @@ int count_all(const char* self, const std::string& filter) {
 
 }  // namespace
 
+// Each model's elements of X in use and its iterations over the whole run, from its listing.
+int list_models() {
+  std::printf("%-14s %8s %12s %11s\n", "model", "cells", "X elements", "iterations");
+  for (const Model* m : kAllModels) {
+    ModelFiles files(*m);
+    const int status = files.run(whole_program);
+    const RunFacts facts = listing_facts(files.listing());
+    std::printf("%-14s %8lld %12ld %11ld%s\n", m->name, static_cast<long long>(m->cells()), facts.elements,
+                facts.iterations, status != 0 ? "  (did not end with the stop)" : facts.dry ? "  (a cell went dry)" : "");
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::string count_case;
   int side = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--check") return check_all() ? 0 : 1;
-    if (arg == "--listing") {
-      ModelFiles files;
-      const int status = files.run(whole_program);
-      std::fputs(files.listing().c_str(), stdout);
-      return status;
+    if (arg == "--listing" || arg.rfind("--listing=", 0) == 0) {
+      const std::string wanted = arg == "--listing" ? kSipModel.name : arg.substr(10);
+      for (const Model* m : kAllModels) {
+        if (wanted != m->name) continue;
+        ModelFiles files(*m);
+        const int status = files.run(whole_program);
+        std::fputs(files.listing().c_str(), stdout);
+        return status;
+      }
+      std::fprintf(stderr, "no model %s\n", wanted.c_str());
+      return 1;
     }
+    if (arg == "--models") return list_models();
     if (arg == "--pairs") return time_pairs("");
     if (arg.rfind("--pairs=", 0) == 0) return time_pairs(arg.substr(8));
     if (arg == "--count") return count_all(argv[0], "");
