@@ -69,13 +69,17 @@ constexpr int kBCF1 = 1, kWEL1 = 2, kDRN1 = 3, kRIV1 = 4, kEVT1 = 5, kGHB1 = 7, 
 // The packages in the order the run first reads their files.
 constexpr int kBindingOrder[] = {kBCF1, kWEL1, kDRN1, kRCH1, kEVT1, kRIV1, kGHB1, kSIP1, kSOR1};
 
-// The directory of this process's files, removed when the process ends; its name is kept in a
-// plain array, which outlives every exit handler.
-char scratch_name[] = "/tmp/kestrun-model-fuzz-XXXXXX";
+// The directory of this process's files, in memory where the machine has a memory-backed file
+// system, removed when the process ends; its name is kept in a plain array, which outlives every
+// exit handler.
+char scratch_name[] = "/dev/shm/kestrun-model-fuzz-XXXXXX";
 
 const std::string& scratch_dir() {
   static const std::string dir = [] {
-    if (!mkdtemp(scratch_name)) std::abort();
+    if (!mkdtemp(scratch_name)) {
+      std::snprintf(scratch_name, sizeof scratch_name, "%s", "/tmp/kestrun-model-XXXXXX");
+      if (!mkdtemp(scratch_name)) std::abort();
+    }
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(scratch_name, ec);
