@@ -38,28 +38,6 @@ inline std::string fields(std::initializer_list<long long> values) {
   return out + "\r\n";
 }
 
-// An array-control record: source, constant or multiplier and print code right-justified in their
-// 10 columns, the format left-justified in 20.
-inline std::string control(const std::string& source, const std::string& mult, const std::string& format = "",
-                           const std::string& print = "-1") {
-  std::string f = format;
-  f.resize(20, ' ');
-  return right(source, 10) + right(mult, 10) + f + right(print, 10) + "\r\n";
-}
-
-// The reader's announcement of a layer that is a constant (layer number 0: no layer named).
-inline std::string constant_line(const std::string& title, const std::string& field) {
-  return "0" + blanks(52) + title + " =" + field;
-}
-
-// The announcement of a layer read as text on unit `unit` under `format`.
-inline std::vector<std::string> text_announcement(const std::string& title, int unit, std::string format) {
-  format.resize(20, ' ');
-  return {"0", "", "", blanks(30) + title + " WILL BE READ ON UNIT" + right(std::to_string(unit), 3) +
-                           " USING FORMAT: " + format,
-          blanks(30) + repeat('-', 83)};
-}
-
 // The four values of budget entry L.
 inline std::vector<float> entry(const BudgetTable& table, std::int32_t L) {
   return {table.BUDVALS(1, L), table.BUDVALS(2, L), table.BUDVALS(3, L), table.BUDVALS(4, L)};

@@ -138,7 +138,7 @@ TEST_F(Rch1, RechargeIsReadTimesTheCellAreaOrKept) {
   EXPECT_EQ(after[2], (std::vector<float>{8, 32, 96, 2, 5, 12}));
   std::vector<std::string> expected = {constant_line(kTitle, "   .2500000    "),
                                        "0REUSING RECH FROM LAST STRESS PERIOD"};
-  for (const std::string& line : text_announcement(kTitle, 18, "(3F5.0)")) expected.push_back(line);
+  for (const std::string& line : text_announcement(kTitle, 0, 18, "(3F5.0)")) expected.push_back(line);
   EXPECT_EQ(lines("listing"), expected);
 }
 
@@ -160,7 +160,7 @@ TEST_F(Rch1, LayerIndexOfOptionTwoIsReadOrKept) {
                                        "0REUSING RECH FROM LAST STRESS PERIOD",
                                        "0REUSING IRCH FROM LAST STRESS PERIOD",
                                        "0REUSING RECH FROM LAST STRESS PERIOD"};
-  for (const std::string& line : text_announcement(kIndexTitle, 18, "(3I2)")) expected.push_back(line);
+  for (const std::string& line : text_announcement(kIndexTitle, 0, 18, "(3I2)")) expected.push_back(line);
   EXPECT_EQ(lines("listing"), expected);
 }
 

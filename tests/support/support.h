@@ -1,6 +1,7 @@
 // Everything the tests share, in namespace kestrun::test_support: a test includes this one file.
 #pragma once
 
+#include "tests/support/array_records.h"
 #include "tests/support/format_records.h"
 #include "tests/support/model_files.h"
 #include "tests/support/process_run.h"

@@ -56,6 +56,11 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// Appends `lines` to `to`.
+inline void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
+
 // Lines first .. first + count - 1 (from 1) of a listing, or fewer when it ends before.
 inline std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t first, std::size_t count) {
   std::vector<std::string> part;

@@ -24,10 +24,6 @@ std::vector<std::string> page_header(const std::string& label, int layer, int st
           blanks(11) + repeat('-', 71)};
 }
 
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-  to.insert(to.end(), lines.begin(), lines.end());
-}
-
 class Printers : public RunFixture {
  protected:
   // Runs `body` with a new listing as the only file and returns the listing.

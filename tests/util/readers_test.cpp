@@ -19,29 +19,6 @@ constexpr std::int32_t kIn = 1;
 constexpr std::int32_t kList = 4;
 const std::string kTitle = blanks(11) + "STARTING HEAD";  // 24 characters
 
-// An array-control record: ARRSOURCE, ARRMULT and ARRPRINT right-justified in their 10 columns,
-// ARRFORMAT left-justified in 20.
-std::string control(const std::string& source, const std::string& mult, const std::string& format,
-                    const std::string& print) {
-  std::string f = format;
-  f.resize(20, ' ');
-  return right(source, 10) + right(mult, 10) + f + right(print, 10) + "\r\n";
-}
-
-std::string constant_line(const std::string& title, const std::string& value_field, int layer) {
-  std::string line = "0" + blanks(52) + title + " =" + value_field;
-  if (layer > 0) line += " FOR LAYER" + right(std::to_string(layer), 3);
-  return line;
-}
-
-std::vector<std::string> text_announcement(const std::string& title, int layer, int unit, std::string format) {
-  format.resize(20, ' ');
-  std::string line = blanks(30) + title;
-  if (layer > 0) line += " FOR LAYER" + right(std::to_string(layer), 3);
-  line += " WILL BE READ ON UNIT" + right(std::to_string(unit), 3) + " USING FORMAT: " + format;
-  return {"0", "", "", line, blanks(30) + repeat('-', layer > 0 ? 96 : 83)};
-}
-
 std::vector<std::string> unformatted_announcement(const std::string& title, int layer, const std::string& unit3) {
   if (layer > 0) {
     return {"0", "", "",
@@ -49,10 +26,6 @@ std::vector<std::string> unformatted_announcement(const std::string& title, int 
             blanks(30) + repeat('-', 73)};
   }
   return {"0", "", "", blanks(30) + title + " WILL BE READ UNFORMATTED ON UNIT" + unit3, blanks(30) + repeat('-', 60)};
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-  to.insert(to.end(), lines.begin(), lines.end());
 }
 
 // A file of unformatted records (file mark, one block per record of at most 128 bytes, end mark).
