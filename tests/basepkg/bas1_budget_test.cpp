@@ -1,14 +1,12 @@
 // The budget-entry protocol, the budget table and the time summary.
 #include "basepkg/bas1.h"
 #include "basepkg/budget.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 constexpr std::int32_t LISTUNIT = 4;
 
@@ -75,18 +73,18 @@ std::vector<std::string> table_head() {
       "0",
       "",
       "",
-      sp(30) + "VOLUMETRIC BUDGET FOR ENTIRE MODEL AT END OF TIME STEP  1 IN STRESS PERIOD  2",
-      sp(30) + rep('-', 77),
-      "0" + sp(19) + "CUMULATIVE VOLUMES" + sp(6) + "L**3" + sp(37) + "RATES FOR THIS TIME STEP" + sp(6) + "L**3/T",
-      sp(20) + rep('-', 18) + sp(47) + rep('-', 24),
+      blanks(30) + "VOLUMETRIC BUDGET FOR ENTIRE MODEL AT END OF TIME STEP  1 IN STRESS PERIOD  2",
+      blanks(30) + repeat('-', 77),
+      "0" + blanks(19) + "CUMULATIVE VOLUMES" + blanks(6) + "L**3" + blanks(37) + "RATES FOR THIS TIME STEP" + blanks(6) + "L**3/T",
+      blanks(20) + repeat('-', 18) + blanks(47) + repeat('-', 24),
       "",
-      sp(26) + "IN:" + sp(68) + "IN:",
-      sp(26) + "---" + sp(68) + "---",
+      blanks(26) + "IN:" + blanks(68) + "IN:",
+      blanks(26) + "---" + blanks(68) + "---",
   };
 }
 
 std::string entry_line(const std::string& name, const std::string& volume, const std::string& rate) {
-  return " " + sp(18) + name + " =" + volume + sp(39) + name + " =" + rate;
+  return " " + blanks(18) + name + " =" + volume + blanks(39) + name + " =" + rate;
 }
 
 TEST_F(Bas1BudgetTable, AllInflowAndNoFlowAtAll) {
@@ -105,14 +103,14 @@ TEST_F(Bas1BudgetTable, AllInflowAndNoFlowAtAll) {
   for (const std::string& line : std::vector<std::string>{
            entry_line("           WELLS", "    100.00    ", zero),
            entry_line("        RECHARGE", "    50.000    ", zero),
-           "0" + sp(26) + "TOTAL IN =    150.00    " + sp(47) + "TOTAL IN =" + zero,
-           "0" + sp(24) + "OUT:" + sp(67) + "OUT:",
-           sp(25) + "----" + sp(67) + "----",
+           "0" + blanks(26) + "TOTAL IN =    150.00    " + blanks(47) + "TOTAL IN =" + zero,
+           "0" + blanks(24) + "OUT:" + blanks(67) + "OUT:",
+           blanks(25) + "----" + blanks(67) + "----",
            entry_line("           WELLS", zero, zero),
            entry_line("        RECHARGE", zero, zero),
-           "0" + sp(25) + "TOTAL OUT =" + zero + sp(46) + "TOTAL OUT =" + zero,
-           "0" + sp(26) + "IN - OUT =    150.00    " + sp(47) + "IN - OUT =" + zero,
-           "0" + sp(15) + "PERCENT DISCREPANCY =" + sp(14) + "200.00" + sp(30) + "PERCENT DISCREPANCY =" + sp(17) + ".00",
+           "0" + blanks(25) + "TOTAL OUT =" + zero + blanks(46) + "TOTAL OUT =" + zero,
+           "0" + blanks(26) + "IN - OUT =    150.00    " + blanks(47) + "IN - OUT =" + zero,
+           "0" + blanks(15) + "PERCENT DISCREPANCY =" + blanks(14) + "200.00" + blanks(30) + "PERCENT DISCREPANCY =" + blanks(17) + ".00",
            "",
            "",
            "",
@@ -135,9 +133,9 @@ TEST_F(Bas1BudgetTable, AllOutflowAndAnUnevenBalance) {
   ASSERT_EQ(listing.size(), 21u);
   EXPECT_EQ(listing[10], entry_line("   RIVER LEAKAGE", "    .00000    ", "    3.0000    "));
   EXPECT_EQ(listing[14], entry_line("   RIVER LEAKAGE", "    .25000    ", "    1.0000    "));
-  EXPECT_EQ(listing[16], "0" + sp(26) + "IN - OUT =   -.25000    " + sp(47) + "IN - OUT =    2.0000    ");
-  EXPECT_EQ(listing[17], "0" + sp(15) + "PERCENT DISCREPANCY =" + sp(13) + "-200.00" + sp(30) +
-                             "PERCENT DISCREPANCY =" + sp(14) + "100.00");
+  EXPECT_EQ(listing[16], "0" + blanks(26) + "IN - OUT =   -.25000    " + blanks(47) + "IN - OUT =    2.0000    ");
+  EXPECT_EQ(listing[17], "0" + blanks(15) + "PERCENT DISCREPANCY =" + blanks(13) + "-200.00" + blanks(30) +
+                             "PERCENT DISCREPANCY =" + blanks(14) + "100.00");
 }
 
 TEST_F(Bas1BudgetTable, TotalsAreRoundedAfterEveryAddition) {
@@ -154,9 +152,9 @@ TEST_F(Bas1BudgetTable, TotalsAreRoundedAfterEveryAddition) {
   const std::vector<std::string> listing = lines("listing.txt");
   ASSERT_EQ(listing.size(), 25u);
   // The rates balance exactly once rounded: no difference, no discrepancy.
-  EXPECT_EQ(listing[20], "0" + sp(26) + "IN - OUT =    .00000    " + sp(47) + "IN - OUT =    .00000    ");
-  EXPECT_EQ(listing[21], "0" + sp(15) + "PERCENT DISCREPANCY =" + sp(17) + ".00" + sp(30) + "PERCENT DISCREPANCY =" +
-                             sp(17) + ".00");
+  EXPECT_EQ(listing[20], "0" + blanks(26) + "IN - OUT =    .00000    " + blanks(47) + "IN - OUT =    .00000    ");
+  EXPECT_EQ(listing[21], "0" + blanks(15) + "PERCENT DISCREPANCY =" + blanks(17) + ".00" + blanks(30) + "PERCENT DISCREPANCY =" +
+                             blanks(17) + ".00");
 }
 
 TEST_F(Bas1BudgetTable, EmptyTablePrintsNothing) {
@@ -176,10 +174,10 @@ TEST_F(Bas1TimeSummary, UndefinedUnitPrintsModelTimes) {
       "0",
       "",
       "",
-      sp(10) + "TIME SUMMARY AT END OF TIME STEP  3 IN STRESS PERIOD  2",
-      sp(21) + "     TIME STEP LENGTH =    1.50000    ",
-      sp(21) + "   STRESS PERIOD TIME =    3.00000    ",
-      sp(21) + "TOTAL SIMULATION TIME =    10.0000    ",
+      blanks(10) + "TIME SUMMARY AT END OF TIME STEP  3 IN STRESS PERIOD  2",
+      blanks(21) + "     TIME STEP LENGTH =    1.50000    ",
+      blanks(21) + "   STRESS PERIOD TIME =    3.00000    ",
+      blanks(21) + "TOTAL SIMULATION TIME =    10.0000    ",
   };
   EXPECT_EQ(lines("listing.txt"), expected);
 }
@@ -193,12 +191,12 @@ TEST_F(Bas1TimeSummary, YearsInEveryUnit) {
       "0",
       "",
       "",
-      sp(10) + "TIME SUMMARY AT END OF TIME STEP  1 IN STRESS PERIOD  1",
-      sp(27) + "    SECONDS        MINUTES         HOURS" + sp(10) + "DAYS           YEARS",
-      sp(27) + rep('-', 75),
-      "      TIME STEP LENGTH" + sp(5) + figures,
-      "    STRESS PERIOD TIME" + sp(5) + figures,
-      " TOTAL SIMULATION TIME" + sp(5) + figures,
+      blanks(10) + "TIME SUMMARY AT END OF TIME STEP  1 IN STRESS PERIOD  1",
+      blanks(27) + "    SECONDS        MINUTES         HOURS" + blanks(10) + "DAYS           YEARS",
+      blanks(27) + repeat('-', 75),
+      "      TIME STEP LENGTH" + blanks(5) + figures,
+      "    STRESS PERIOD TIME" + blanks(5) + figures,
+      " TOTAL SIMULATION TIME" + blanks(5) + figures,
   };
   EXPECT_EQ(lines("listing.txt"), expected);
 }

@@ -3,14 +3,12 @@
 
 #include "basepkg/allot.h"
 #include "basepkg/bas1.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 constexpr std::int32_t LISTUNIT = 4;
 constexpr std::int32_t BASUNIT = 1;
@@ -31,8 +29,8 @@ class Bas1Define : public RunFixture {
 };
 
 TEST_F(Bas1Define, EchoesTitleDimensionsTimeUnitAndUnitTable) {
-  const std::string first = "FIRST LINE " + rep('a', 69);                // 80 characters
-  const std::string second = "SECOND LINE " + rep('b', 36) + rep('c', 12);  // 60 characters
+  const std::string first = "FIRST LINE " + repeat('a', 69);                // 80 characters
+  const std::string second = "SECOND LINE " + repeat('b', 36) + repeat('c', 12);  // 60 characters
   define(first + "\n" + second + "\n" + "         2        10        15         3         7         9\n" +
          " 11 -1  0  0  0  0  0  0  0  0  0 22  0  0  0  0  0  0  0  0  0  0  0999\n");
 
@@ -59,7 +57,7 @@ TEST_F(Bas1Define, EchoesTitleDimensionsTimeUnitAndUnitTable) {
   for (int e = 13; e <= 23; ++e) units += "  0";
   units += "999";
   const std::vector<std::string> expected = {
-      "1" + sp(20) + "BRELLOX TOLVARIX",
+      "1" + blanks(20) + "BRELLOX TOLVARIX",
       "0" + title,
       "    2 LAYERS        10 ROWS        15 COLUMNS",
       "   3 STRESS PERIOD(S) IN SIMULATION",

@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "basepkg/bas1.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 constexpr std::int32_t LISTUNIT = 4;
 
@@ -132,7 +130,7 @@ TEST_F(Bas1HeadOutput, SignOfThePrintCodeChoosesStripsOrWrappedRows) {
   // 16 columns under layout 3 (15 values a line): two strips, or one heading with each row
   // wrapped over two lines. Any print flag but 0 prints.
   const std::string header =
-      "1" + sp(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  2 IN STRESS PERIOD  3";
+      "1" + blanks(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  2 IN STRESS PERIOD  3";
   for (std::int32_t HEADFMT : {-3, 3}) {
     SCOPED_TRACE(HEADFMT);
     Arrays a(Dims{16, 2, 1});
@@ -214,7 +212,7 @@ TEST_F(Bas1HeadOutput, DrawdownsPrintedAfterAllMeasuresAndSavedWithOneAnnounceme
                        PRINTED, 1.0f, 1.0f);
   EXPECT_EQ(PRINTED, 1);
   const std::vector<std::string> listing = lines("listing.txt");
-  const std::string header1 = "1" + sp(10) + "        DRAWDOWN IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  1";
+  const std::string header1 = "1" + blanks(10) + "        DRAWDOWN IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  1";
   const auto at = [&](const std::string& line) { return std::find(listing.begin(), listing.end(), line) - listing.begin(); };
   const auto first_header = at(header1);
   ASSERT_LT(first_header, static_cast<long>(listing.size()));
@@ -248,10 +246,10 @@ class Bas1Output : public RunFixture {
       "0",
       "",
       "",
-      sp(10) + "TIME SUMMARY AT END OF TIME STEP  1 IN STRESS PERIOD  1",
-      sp(21) + "     TIME STEP LENGTH =    1.00000    ",
-      sp(21) + "   STRESS PERIOD TIME =    1.00000    ",
-      sp(21) + "TOTAL SIMULATION TIME =    1.00000    ",
+      blanks(10) + "TIME SUMMARY AT END OF TIME STEP  1 IN STRESS PERIOD  1",
+      blanks(21) + "     TIME STEP LENGTH =    1.00000    ",
+      blanks(21) + "   STRESS PERIOD TIME =    1.00000    ",
+      blanks(21) + "TOTAL SIMULATION TIME =    1.00000    ",
       "1",
   };
 };
@@ -263,7 +261,7 @@ TEST_F(Bas1Output, ConvergedStepWithoutFlagsWritesNothing) {
 }
 
 TEST_F(Bas1Output, NonConvergedStepWithAnEmptyBudgetTable) {
-  std::vector<std::string> expected = {"0" + sp(10) + "****FAILED TO CONVERGE IN TIME STEP  1 OF STRESS PERIOD  1****"};
+  std::vector<std::string> expected = {"0" + blanks(10) + "****FAILED TO CONVERGE IN TIME STEP  1 OF STRESS PERIOD  1****"};
   expected.insert(expected.end(), summary.begin(), summary.end());
   EXPECT_EQ(output(0, 1, 1, 0), expected);
 }
@@ -271,7 +269,7 @@ TEST_F(Bas1Output, NonConvergedStepWithAnEmptyBudgetTable) {
 TEST_F(Bas1Output, PrintedHeadLayerIsFollowedByTheSummaryAndThePageEject) {
   const std::vector<std::string> listing = output(1, 1, 0, 1);
   ASSERT_GT(listing.size(), summary.size());
-  EXPECT_EQ(listing.front(), "1" + sp(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  1");
+  EXPECT_EQ(listing.front(), "1" + blanks(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  1");
   EXPECT_EQ(std::vector<std::string>(listing.end() - static_cast<long>(summary.size()), listing.end()), summary);
 }
 

@@ -1,13 +1,11 @@
 // Output control: the defaults, the file, and the decisions of every time step.
 #include "basepkg/bas1.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 constexpr std::int32_t LISTUNIT = 4;
 
@@ -39,9 +37,9 @@ TEST_F(Bas1OutputControl, DefaultsPrintHeadsAndDrawdownsWhenStartingHeadsAreKept
     std::vector<std::string> expected = {
         "0DEFAULT OUTPUT CONTROL -- THE FOLLOWING OUTPUT COMES AT THE END OF EACH STRESS PERIOD:",
         " TOTAL VOLUMETRIC BUDGET",
-        sp(11) + "HEAD",
+        blanks(11) + "HEAD",
     };
-    if (SAVESTART != 0) expected.push_back(sp(11) + "DRAWDOWN");
+    if (SAVESTART != 0) expected.push_back(blanks(11) + "DRAWDOWN");
     EXPECT_EQ(lines("listing.txt"), expected);
   }
 }
@@ -127,13 +125,13 @@ TEST_F(Bas1OutputControl, FileGivesCodesUnitsAndFlagsStepByStep) {
       "0OUTPUT FLAGS FOR ALL LAYERS ARE THE SAME:",
       "   HEAD    DRAWDOWN  HEAD  DRAWDOWN",
       " PRINTOUT  PRINTOUT  SAVE    SAVE",
-      " " + rep('-', 34),
+      " " + repeat('-', 34),
       "     1         0       1      -1",
       "0HEAD/DRAWDOWN PRINTOUT FLAG = 0     TOTAL BUDGET PRINTOUT FLAG = 0     CELL-BY-CELL FLOW TERM FLAG = 0",
       "0OUTPUT FLAGS FOR EACH LAYER:",
       "          HEAD    DRAWDOWN  HEAD  DRAWDOWN",
       " LAYER  PRINTOUT  PRINTOUT  SAVE    SAVE",
-      " " + rep('-', 41),
+      " " + repeat('-', 41),
       "    1       1         2       3       4",
       "    2       5         6       7       8",
       "    3       9        10      11      12",

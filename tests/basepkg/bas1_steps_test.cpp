@@ -2,14 +2,13 @@
 #include <algorithm>
 
 #include "basepkg/bas1.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
+
 using Outcome = FirstStepLength::Outcome;
 
 constexpr std::int32_t LISTUNIT = 4;
@@ -85,14 +84,14 @@ TEST_F(Bas1Stress, PeriodHeaderShowsTheFirstStepLength) {
   EXPECT_EQ(DELT, 1.4285714626312256f);
   EXPECT_EQ(PERIODTIME, 0.0f);
   const std::vector<std::string> expected = {
-      "1" + sp(51) + "STRESS PERIOD NO.   1, LENGTH =   10.00000    ",
-      sp(52) + rep('-', 46),
+      "1" + blanks(51) + "STRESS PERIOD NO.   1, LENGTH =   10.00000    ",
+      blanks(52) + repeat('-', 46),
       "",
-      sp(52) + "NUMBER OF TIME STEPS =     3",
+      blanks(52) + "NUMBER OF TIME STEPS =     3",
       "",
-      sp(53) + "MULTIPLIER FOR DELT =     2.000",
+      blanks(53) + "MULTIPLIER FOR DELT =     2.000",
       "",
-      sp(50) + "INITIAL TIME STEP SIZE =   1.428571    ",
+      blanks(50) + "INITIAL TIME STEP SIZE =   1.428571    ",
   };
   EXPECT_EQ(lines("listing.txt"), expected);
 }
@@ -174,7 +173,7 @@ TEST_F(Bas1ReadPrepare, NoFlowCellsStartAtTheNoFlowHead) {
 
   const std::vector<std::string> listing = lines("listing.txt");
   ASSERT_FALSE(listing.empty());
-  EXPECT_EQ(listing.front(), "1" + rep('T', 128));
+  EXPECT_EQ(listing.front(), "1" + repeat('T', 128));
   EXPECT_NE(std::find(listing.begin(), listing.end(),
                       "0AQUIFER HEAD WILL BE SET TO  999.00     AT ALL NO-FLOW NODES (IBOUND=0)."),
             listing.end());
@@ -196,7 +195,7 @@ TEST_F(Bas1ReadPrepare, NoFlowHeadTooWideForItsFieldPrintsAsterisks) {
   m.read_prepare(0, -3);
   const std::vector<std::string> listing = lines("listing.txt");
   EXPECT_NE(std::find(listing.begin(), listing.end(),
-                      "0AQUIFER HEAD WILL BE SET TO " + rep('*', 11) + " AT ALL NO-FLOW NODES (IBOUND=0)."),
+                      "0AQUIFER HEAD WILL BE SET TO " + repeat('*', 11) + " AT ALL NO-FLOW NODES (IBOUND=0)."),
             listing.end());
 }
 

@@ -6,10 +6,12 @@
 
 #include "util/real32.h"
 #include "io/io.h"
-#include "../io/io_test_support.h"
+#include "tests/support/support.h"
 
-namespace kestrun::test {
+namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 volatile long double too_large = 1.0e39L;
 float narrowed = 0.0f;
@@ -43,4 +45,4 @@ TEST(ToReal32, RoundsToNearest) {
 }
 
 }  // namespace
-}  // namespace kestrun::test
+}  // namespace kestrun

@@ -5,11 +5,7 @@
 namespace kestrun {
 namespace {
 
-using bcf_test::BcfRun;
-using bcf_test::BudgetRecord;
-using bcf_test::LISTUNIT;
-using bcf_test::Model;
-using bcf_test::sp;
+using namespace test_support;
 
 const std::string kStorage = "         STORAGE";
 const std::string kConstantHead = "   CONSTANT HEAD";
@@ -85,11 +81,11 @@ TEST_F(Bcf1Budget, EntriesAccumulateOverTimeSteps) {
   // 2 x (10 - 12) = -4 with its left neighbour and 3 x (10 - 7) = 9 with its right one: the
   // split is made face by face, 9 in and 4 out, though the cell's net is 5 in.
   Model m({3, 1, 1}, {0});
-  Model::set(m.g.IBOUND, std::vector<int>{1, -1, 1});
-  Model::set(m.g.HEADCUR, std::vector<double>{12, 10, 7});
-  Model::set(m.g.HEADPREV, std::vector<float>{14, 10, 6});
-  Model::set(m.a.STORPRI, std::vector<float>{3, 5, 2});
-  Model::set(m.g.CONDROW, std::vector<float>{2, 3, 0});
+  set_cells(m.g.IBOUND, std::vector<int>{1, -1, 1});
+  set_cells(m.g.HEADCUR, std::vector<double>{12, 10, 7});
+  set_cells(m.g.HEADPREV, std::vector<float>{14, 10, 6});
+  set_cells(m.a.STORPRI, std::vector<float>{3, 5, 2});
+  set_cells(m.g.CONDROW, std::vector<float>{2, 3, 0});
   start_run();
   budget(m, 2.0f, 0);
   budget(m, 2.0f, 0);
@@ -127,11 +123,11 @@ TEST_F(Bcf1Budget, WhatEachCellByCellCodeWrites) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m({3, 1, 1}, {0}, 0, c.BCFCBU);
-    Model::set(m.g.IBOUND, std::vector<int>{-1, -1, 1});
-    Model::set(m.g.HEADCUR, std::vector<double>{5, 4, 2});
-    Model::set(m.g.HEADPREV, std::vector<float>{5, 4, 3});
-    Model::set(m.a.STORPRI, std::vector<float>{1, 1, 1});
-    Model::set(m.g.CONDROW, std::vector<float>{2, 3, 0});
+    set_cells(m.g.IBOUND, std::vector<int>{-1, -1, 1});
+    set_cells(m.g.HEADCUR, std::vector<double>{5, 4, 2});
+    set_cells(m.g.HEADPREV, std::vector<float>{5, 4, 3});
+    set_cells(m.a.STORPRI, std::vector<float>{1, 1, 1});
+    set_cells(m.g.CONDROW, std::vector<float>{2, 3, 0});
     m.g.BUFF.fill(-9.0f);
     start_run();
     table = BudgetTable{};
@@ -142,10 +138,10 @@ TEST_F(Bcf1Budget, WhatEachCellByCellCodeWrites) {
     EXPECT_EQ(entry(2), (std::vector<float>{6, 0, 6, 0}));
     if (c.records == 0) {
       // Nothing saved: BUFF is not touched.
-      EXPECT_EQ(Model::values(m.g.BUFF), (std::vector<float>{-9, -9, -9}));
+      EXPECT_EQ(cell_values(m.g.BUFF), (std::vector<float>{-9, -9, -9}));
       continue;
     }
-    const std::vector<BudgetRecord> r = budget_records(c.records);
+    const std::vector<BudgetRecord> r = budget_records("cbc.dat", c.records);
     EXPECT_EQ(r[0].label, kStorage);
     EXPECT_EQ(r[0].values, (std::vector<float>{0, 0, 1}));
     EXPECT_EQ(r[1].label, kConstantHead);
@@ -161,15 +157,15 @@ TEST_F(Bcf1Budget, WhatEachCellByCellCodeWrites) {
       EXPECT_EQ(b.NLAYERS, 1);
     }
     // BUFF holds the last record written.
-    EXPECT_EQ(Model::values(m.g.BUFF), (std::vector<float>{0, 6, 0}));
+    EXPECT_EQ(cell_values(m.g.BUFF), (std::vector<float>{0, 6, 0}));
   }
 }
 
 TEST_F(Bcf1Budget, SteadyStateHasNoStorageButTheSameRecords) {
   Model m({2, 1, 1}, {0}, 1, 30);
-  Model::set(m.g.IBOUND, std::vector<int>{-1, 1});
-  Model::set(m.g.HEADCUR, std::vector<double>{5, 3});
-  Model::set(m.g.CONDROW, std::vector<float>{4, 0});
+  set_cells(m.g.IBOUND, std::vector<int>{-1, 1});
+  set_cells(m.g.HEADCUR, std::vector<double>{5, 3});
+  set_cells(m.g.CONDROW, std::vector<float>{4, 0});
   start_run();
   budget(m, 1.0f, 1);
   budget(m, 1.0f, 1);
@@ -180,7 +176,7 @@ TEST_F(Bcf1Budget, SteadyStateHasNoStorageButTheSameRecords) {
   std::vector<std::string> twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(lines("listing.txt"), twice);
-  const std::vector<BudgetRecord> r = budget_records(2);
+  const std::vector<BudgetRecord> r = budget_records("cbc.dat", 2);
   EXPECT_EQ(r[0].values, (std::vector<float>{8, 0}));
   EXPECT_EQ(r[1].values, (std::vector<float>{8, 0}));
 }
@@ -203,9 +199,9 @@ TEST_F(Bcf1Budget, ConstantHeadVerticalFacesLimitTheLowerCell) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m({1, 1, 3}, c.types, 1, -1);
-    Model::set(m.g.IBOUND, c.IBOUND);
-    Model::set(m.g.HEADCUR, std::vector<double>{95, 90, 80});
-    Model::set(m.g.CONDVERT, std::vector<float>{2, 3});
+    set_cells(m.g.IBOUND, c.IBOUND);
+    set_cells(m.g.HEADCUR, std::vector<double>{95, 90, 80});
+    set_cells(m.g.CONDVERT, std::vector<float>{2, 3});
     if (c.types[1] == 2) m.a.TOP(1, 1, 1) = 100.0f;
     start_run();
     table = BudgetTable{};
@@ -219,8 +215,8 @@ TEST_F(Bcf1Budget, ConstantHeadAboveAConvertibleCellBelowItsTop) {
   // The constant-head cell of layer 1 sees the variable-head cell below at its top 100:
   // 3 x (95 - 100) = -15, out.
   Model m({1, 1, 2}, {0, 3}, 1);
-  Model::set(m.g.IBOUND, std::vector<int>{-1, 1});
-  Model::set(m.g.HEADCUR, std::vector<double>{95, 90});
+  set_cells(m.g.IBOUND, std::vector<int>{-1, 1});
+  set_cells(m.g.HEADCUR, std::vector<double>{95, 90});
   m.g.CONDVERT(1, 1, 1) = 3.0f;
   m.a.TOP(1, 1, 1) = 100.0f;
   m.a.BOTTOM(1, 1, 1) = 0.0f;
@@ -238,8 +234,8 @@ TEST_F(Bcf1Budget, WhichHeadDifferencesAreNarrowedBeforeTheProduct) {
   {
     SCOPED_TRACE("constant-head faces");
     Model m({2, 1, 1}, {0}, 1);
-    Model::set(m.g.IBOUND, std::vector<int>{-1, 1});
-    Model::set(m.g.HEADCUR, std::vector<double>{h, 0});
+    set_cells(m.g.IBOUND, std::vector<int>{-1, 1});
+    set_cells(m.g.HEADCUR, std::vector<double>{h, 0});
     m.g.CONDROW(1, 1, 1) = 3.0f;
     start_run();
     budget(m, 1.0f, 0);
@@ -254,7 +250,7 @@ TEST_F(Bcf1Budget, WhichHeadDifferencesAreNarrowedBeforeTheProduct) {
   start_run();
   budget(m, 1.0f, 1);
   // Steady state: the constant-head record, then the three face records.
-  const std::vector<BudgetRecord> r = budget_records(4);
+  const std::vector<BudgetRecord> r = budget_records("cbc.dat", 4);
   EXPECT_EQ(r[1].label, "FLOW RIGHT FACE ");
   EXPECT_EQ(r[1].values, (std::vector<float>{unnarrowed, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(r[2].label, "FLOW FRONT FACE ");
@@ -289,15 +285,15 @@ TEST_F(Bcf1Budget, FaceFlowsBetweenKindsOfCells) {
   // 90, 80, with the top of layer 2 at 100; row 2 a constant-head cell over a no-flow cell over a
   // constant-head cell.
   Model m({1, 2, 3}, {0, 2, 0}, 1, 30);
-  Model::set(m.g.IBOUND, std::vector<int>{1, -1, 1, 0, 1, -1});
-  Model::set(m.g.HEADCUR, std::vector<double>{95, 50, 90, 888.88, 80, 60});
-  Model::set(m.g.CONDVERT, std::vector<float>{2, 0, 3, 0});
-  Model::set(m.g.CONDCOL, std::vector<float>{4, 7, 0, 7, 5, 7});
+  set_cells(m.g.IBOUND, std::vector<int>{1, -1, 1, 0, 1, -1});
+  set_cells(m.g.HEADCUR, std::vector<double>{95, 50, 90, 888.88, 80, 60});
+  set_cells(m.g.CONDVERT, std::vector<float>{2, 0, 3, 0});
+  set_cells(m.g.CONDCOL, std::vector<float>{4, 7, 0, 7, 5, 7});
   m.a.TOP(1, 1, 1) = 100.0f;
   m.a.TOP(1, 2, 1) = 100.0f;
   start_run();
   budget(m, 1.0f, 1);
-  const std::vector<BudgetRecord> r = budget_records(3);
+  const std::vector<BudgetRecord> r = budget_records("cbc.dat", 3);
   // Front faces: 4 x (95 - 50) between a variable- and a constant-head cell; 0 toward the
   // no-flow cell (conductance 0); 5 x (80 - 60); the last row 0.
   EXPECT_EQ(r[1].label, "FLOW FRONT FACE ");

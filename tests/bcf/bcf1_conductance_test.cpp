@@ -5,9 +5,7 @@
 namespace kestrun {
 namespace {
 
-using bcf_test::BcfRun;
-using bcf_test::LISTUNIT;
-using bcf_test::Model;
+using namespace test_support;
 
 // The harmonic-mean conductances of a layer from widths and transmissivities chosen so that
 // every value is exact.
@@ -58,24 +56,24 @@ TEST(Bcf1BranchConductance, HarmonicMeansAlongRowsAndColumns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m(c.dims, {0});
-    Model::set(m.g.DELR, c.DELR);
-    Model::set(m.g.DELC, c.DELC);
-    Model::set(m.g.CONDCOL, c.TR);
+    set_cells(m.g.DELR, c.DELR);
+    set_cells(m.g.DELC, c.DELC);
+    set_cells(m.g.CONDCOL, c.TR);
     m.a.ANISO.set(1, c.ANISO);
     bcf1_branch_conductance(m.g.CONDROW, m.g.CONDCOL, m.a.ANISO, m.g.DELR, m.g.DELC, 1, m.dims, LISTUNIT);
-    EXPECT_EQ(Model::values(m.g.CONDROW), c.CONDROW);
-    EXPECT_EQ(Model::values(m.g.CONDCOL), c.CONDCOL);
+    EXPECT_EQ(cell_values(m.g.CONDROW), c.CONDROW);
+    EXPECT_EQ(cell_values(m.g.CONDCOL), c.CONDCOL);
   }
 }
 
 TEST(Bcf1BranchConductance, OnlyTheGivenLayerChanges) {
   Model m({2, 1, 2}, {0, 0});
-  Model::set(m.g.CONDCOL, std::vector<float>{10, 30, 10, 30});
-  Model::set(m.g.DELR, {100, 200});
+  set_cells(m.g.CONDCOL, std::vector<float>{10, 30, 10, 30});
+  set_cells(m.g.DELR, {100, 200});
   m.g.DELC.set(1, 50.0f);
   bcf1_branch_conductance(m.g.CONDROW, m.g.CONDCOL, m.a.ANISO, m.g.DELR, m.g.DELC, 2, m.dims, LISTUNIT);
-  EXPECT_EQ(Model::values(m.g.CONDROW), (std::vector<float>{0, 0, 6, 0}));
-  EXPECT_EQ(Model::values(m.g.CONDCOL), (std::vector<float>{10, 30, 10, 30}));
+  EXPECT_EQ(cell_values(m.g.CONDROW), (std::vector<float>{0, 0, 6, 0}));
+  EXPECT_EQ(cell_values(m.g.CONDCOL), (std::vector<float>{10, 30, 10, 30}));
 }
 
 // The quotient alone is rounded: transmissivities 4097 and 4129 give 2 x 4097 x 4129 / 8226 =
@@ -83,7 +81,7 @@ TEST(Bcf1BranchConductance, OnlyTheGivenLayerChanges) {
 // (33833028 or 33833024, a tie to even: 33833024) would give 0x1.010f00p+12.
 TEST(Bcf1BranchConductance, NumeratorAndDenominatorAreNotRounded) {
   Model m({2, 1, 1}, {0});
-  Model::set(m.g.CONDCOL, std::vector<float>{4097, 4129});
+  set_cells(m.g.CONDCOL, std::vector<float>{4097, 4129});
   bcf1_branch_conductance(m.g.CONDROW, m.g.CONDCOL, m.a.ANISO, m.g.DELR, m.g.DELC, 1, m.dims, LISTUNIT);
   EXPECT_EQ(m.g.CONDROW(1, 1, 1), 0x1.010f02p+12f);
 }
@@ -112,11 +110,11 @@ TEST_F(Bcf1ZeroDenominator, EndsTheRunNamingTheCellsAndValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m(c.dims, {0});
-    Model::set(m.g.DELR, c.DELR);
-    Model::set(m.g.DELC, c.DELC);
-    Model::set(m.g.CONDCOL, c.TR);
+    set_cells(m.g.DELR, c.DELR);
+    set_cells(m.g.DELC, c.DELC);
+    set_cells(m.g.CONDCOL, c.TR);
     start_run();
-    const std::vector<float> before = Model::values(m.g.CONDCOL);
+    const std::vector<float> before = cell_values(m.g.CONDCOL);
     EXPECT_EQ(run([&] {
                 bcf1_branch_conductance(m.g.CONDROW, m.g.CONDCOL, m.a.ANISO, m.g.DELR, m.g.DELC, 1, m.dims, LISTUNIT);
               }),
@@ -124,7 +122,7 @@ TEST_F(Bcf1ZeroDenominator, EndsTheRunNamingTheCellsAndValues) {
     EXPECT_EQ(lines("listing.txt"), std::vector<std::string>{" " + c.message});
     EXPECT_NE(err_text().find(c.message + "\r\n"), std::string::npos);
     // The faulty cell's value is not replaced.
-    EXPECT_EQ(Model::values(m.g.CONDCOL).back(), before.back());
+    EXPECT_EQ(cell_values(m.g.CONDCOL).back(), before.back());
   }
 }
 
@@ -142,37 +140,37 @@ TEST_F(Bcf1PrepareCells, CellsThatNoConductanceReachesAreRemoved) {
   // Three layers of 3 columns, 1 row; types 1, 0, 0 (steady). Leakances as read: between layers
   // 1 and 2 only at column 1; between 2 and 3 at column 1 and 2.
   Model m({3, 1, 3}, {1, 0, 0}, 1);
-  Model::set(m.g.IBOUND, std::vector<int>{1, 1, -1, 1, 0, 1, 1, 1, -1});
-  Model::set(m.a.HYDCOND, std::vector<float>{2, 0, 0});
-  Model::set(m.g.CONDCOL, std::vector<float>{0, 0, 0, 0, 5, 0, 0, 0, 0});
-  Model::set(m.g.CONDVERT, std::vector<float>{0, 0, 0, 0.5, 0.25, 0});
-  Model::set(m.g.HEADCUR, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9});
+  set_cells(m.g.IBOUND, std::vector<int>{1, 1, -1, 1, 0, 1, 1, 1, -1});
+  set_cells(m.a.HYDCOND, std::vector<float>{2, 0, 0});
+  set_cells(m.g.CONDCOL, std::vector<float>{0, 0, 0, 0, 5, 0, 0, 0, 0});
+  set_cells(m.g.CONDVERT, std::vector<float>{0, 0, 0, 0.5, 0.25, 0});
+  set_cells(m.g.HEADCUR, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9});
   start_run();
   EXPECT_EQ(run([&] { bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT); }), -1);
   // Layer 1: column 2 (conductivity 0, no leakance) and the constant-head column 3 are removed.
   // Layer 2: column 2 is no-flow as read, so its transmissivity 5 is cleared and the leakance
   // 0.25 below it too; column 3 has nothing; column 1 keeps the leakance 0.5. Layer 3: column 2
   // lost its leakance to the no-flow cell above, column 3 is constant head with nothing.
-  EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{1, 0, 0, 1, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(cell_values(m.g.IBOUND), (std::vector<std::int32_t>{1, 0, 0, 1, 0, 0, 1, 0, 0}));
   const double removed = 888.8800048828125;
-  EXPECT_EQ(Model::values(m.g.HEADCUR), (std::vector<double>{1, removed, removed, 4, 5, removed, 7, removed, removed}));
+  EXPECT_EQ(cell_values(m.g.HEADCUR), (std::vector<double>{1, removed, removed, 4, 5, removed, 7, removed, removed}));
   EXPECT_EQ(lines("listing.txt"), (std::vector<std::string>{removal(1, 1, 2), removal(1, 1, 3), removal(2, 1, 3),
                                                             removal(3, 1, 2), removal(3, 1, 3)}));
-  EXPECT_EQ(Model::values(m.g.CONDVERT), (std::vector<float>{0, 0, 0, 0.5, 0, 0}));
+  EXPECT_EQ(cell_values(m.g.CONDVERT), (std::vector<float>{0, 0, 0, 0.5, 0, 0}));
   // The no-flow cell's transmissivity is cleared; the type-1 layer's CONDCOL waits for the first
   // iteration, 0 at the removed cells; the constant layers' conductances are formed.
   EXPECT_EQ(m.g.CONDCOL(2, 1, 2), 0.0f);
-  EXPECT_EQ(Model::values(m.a.HYDCOND), (std::vector<float>{2, 0, 0}));
+  EXPECT_EQ(cell_values(m.a.HYDCOND), (std::vector<float>{2, 0, 0}));
 }
 
 TEST_F(Bcf1PrepareCells, ConductivityOfNoFlowCellsIsCleared) {
   Model m({2, 1, 1}, {3}, 1);
-  Model::set(m.g.IBOUND, std::vector<int>{0, 1});
-  Model::set(m.a.HYDCOND, std::vector<float>{4, 6});
+  set_cells(m.g.IBOUND, std::vector<int>{0, 1});
+  set_cells(m.a.HYDCOND, std::vector<float>{4, 6});
   start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
-  EXPECT_EQ(Model::values(m.a.HYDCOND), (std::vector<float>{0, 6}));
-  EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(cell_values(m.a.HYDCOND), (std::vector<float>{0, 6}));
+  EXPECT_EQ(cell_values(m.g.IBOUND), (std::vector<std::int32_t>{0, 1}));
   EXPECT_EQ(lines("listing.txt"), std::vector<std::string>{});
 }
 
@@ -181,30 +179,30 @@ TEST_F(Bcf1PrepareCells, RemovalLooksAtTheValuesAsRead) {
   // the cell with leakance 3 stays, though its conductance becomes 0.
   Model m({1, 1, 2}, {0, 0}, 1);
   m.g.DELR.set(1, 0.0f);
-  Model::set(m.g.CONDVERT, std::vector<float>{3});
+  set_cells(m.g.CONDVERT, std::vector<float>{3});
   start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
-  EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(cell_values(m.g.IBOUND), (std::vector<std::int32_t>{1, 1}));
   EXPECT_EQ(m.g.CONDVERT(1, 1, 1), 0.0f);
 }
 
 TEST_F(Bcf1PrepareCells, LeakancesAndStorageTimesTheCellArea) {
   // Two layers of types 2 and 0, transient, 2 columns and 2 rows: DELR 2, 3 and DELC 5, 7.
   Model m({2, 2, 2}, {2, 0});
-  Model::set(m.g.DELR, {2, 3});
-  Model::set(m.g.DELC, {5, 7});
-  Model::set(m.g.CONDCOL, std::vector<float>{1, 1, 1, 1, 1, 1, 1, 1});
-  Model::set(m.g.CONDVERT, std::vector<float>{1, 2, 3, 4});
-  Model::set(m.a.STORPRI, std::vector<float>{1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5});
-  Model::set(m.a.STORSEC, std::vector<float>{0.25, 0.25, 0.25, 0.25});
+  set_cells(m.g.DELR, {2, 3});
+  set_cells(m.g.DELC, {5, 7});
+  set_cells(m.g.CONDCOL, std::vector<float>{1, 1, 1, 1, 1, 1, 1, 1});
+  set_cells(m.g.CONDVERT, std::vector<float>{1, 2, 3, 4});
+  set_cells(m.a.STORPRI, std::vector<float>{1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5});
+  set_cells(m.a.STORSEC, std::vector<float>{0.25, 0.25, 0.25, 0.25});
   // The area applies at every cell whatever its IBOUND, a no-flow cell's cleared values included.
   m.g.IBOUND(2, 2, 2) = 0;
   start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   // Areas: 10, 15, 14, 21.
-  EXPECT_EQ(Model::values(m.g.CONDVERT), (std::vector<float>{10, 30, 42, 0}));
-  EXPECT_EQ(Model::values(m.a.STORPRI), (std::vector<float>{10, 15, 14, 21, 5, 7.5, 7, 10.5}));
-  EXPECT_EQ(Model::values(m.a.STORSEC), (std::vector<float>{2.5, 3.75, 3.5, 5.25}));
+  EXPECT_EQ(cell_values(m.g.CONDVERT), (std::vector<float>{10, 30, 42, 0}));
+  EXPECT_EQ(cell_values(m.a.STORPRI), (std::vector<float>{10, 15, 14, 21, 5, 7.5, 7, 10.5}));
+  EXPECT_EQ(cell_values(m.a.STORSEC), (std::vector<float>{2.5, 3.75, 3.5, 5.25}));
 }
 
 // (DELR x value) x DELC is rounded once: (1 + 2^-12)^3 = 1 + 3 x 2^-12 + 3 x 2^-24 + 2^-36
@@ -215,13 +213,13 @@ TEST_F(Bcf1PrepareCells, AreaProductsAreRoundedOnce) {
   Model m({1, 1, 2}, {2, 0});
   m.g.DELR.set(1, x);
   m.g.DELC.set(1, x);
-  Model::set(m.g.CONDVERT, std::vector<float>{x});
-  Model::set(m.a.STORPRI, std::vector<float>{x, x});
-  Model::set(m.a.STORSEC, std::vector<float>{x});
+  set_cells(m.g.CONDVERT, std::vector<float>{x});
+  set_cells(m.a.STORPRI, std::vector<float>{x, x});
+  set_cells(m.a.STORSEC, std::vector<float>{x});
   start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   EXPECT_EQ(m.g.CONDVERT(1, 1, 1), 0x1.003004p+0f);
-  EXPECT_EQ(Model::values(m.a.STORPRI), (std::vector<float>{0x1.003004p+0f, 0x1.003004p+0f}));
+  EXPECT_EQ(cell_values(m.a.STORPRI), (std::vector<float>{0x1.003004p+0f, 0x1.003004p+0f}));
   EXPECT_EQ(m.a.STORSEC(1, 1, 1), 0x1.003004p+0f);
 }
 
@@ -229,12 +227,12 @@ TEST_F(Bcf1PrepareCells, OneLayerLeavesVerticalLeakanceAlone) {
   // With one layer CONDVERT has no room; every cell without transmissivity is removed, the
   // constant-head one included.
   Model m({3, 1, 1}, {0}, 1);
-  Model::set(m.g.IBOUND, std::vector<int>{1, -1, 1});
-  Model::set(m.g.CONDCOL, std::vector<float>{0, 0, 2});
+  set_cells(m.g.IBOUND, std::vector<int>{1, -1, 1});
+  set_cells(m.g.CONDCOL, std::vector<float>{0, 0, 2});
   start_run();
   bcf1_prepare_cells(m.g, m.a, m.BCF, m.dims, LISTUNIT);
   EXPECT_EQ(m.g.CONDVERT.values().size(), 0);
-  EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{0, 0, 1}));
+  EXPECT_EQ(cell_values(m.g.IBOUND), (std::vector<std::int32_t>{0, 0, 1}));
   EXPECT_EQ(lines("listing.txt"), (std::vector<std::string>{removal(1, 1, 1), removal(1, 1, 2)}));
 }
 

@@ -7,9 +7,7 @@
 namespace kestrun {
 namespace {
 
-using bcf_test::BcfRun;
-using bcf_test::LISTUNIT;
-using bcf_test::Model;
+using namespace test_support;
 
 constexpr double kDry = 1.0000000150474662e30;  // 1.0E30 as a 32-bit real, widened
 
@@ -71,18 +69,18 @@ TEST_F(Bcf1Formulate, ADryCellLosesItsConductancesAndItsStorage) {
   // Layers of types 1, 3, 0, two columns, transient. The cell in column 2 of layer 2 (type 3) is
   // below its bottom; the dry line names column, row, layer.
   Model m({2, 1, 3}, {1, 3, 0});
-  Model::set(m.g.HEADCUR, std::vector<double>{10, 10, 10, 4, 10, 10});
-  Model::set(m.a.BOTTOM, std::vector<float>{0, 0, 0, 5});
-  Model::set(m.a.HYDCOND, std::vector<float>{1, 1, 1, 1});
-  Model::set(m.a.TOP, std::vector<float>{20, 20});
-  Model::set(m.g.CONDVERT, std::vector<float>{2, 2, 2, 2});
-  Model::set(m.a.STORPRI, std::vector<float>{0, 0, 0, 3, 0, 0});
-  Model::set(m.g.HEADPREV, std::vector<float>{10, 10, 10, 4, 10, 10});
+  set_cells(m.g.HEADCUR, std::vector<double>{10, 10, 10, 4, 10, 10});
+  set_cells(m.a.BOTTOM, std::vector<float>{0, 0, 0, 5});
+  set_cells(m.a.HYDCOND, std::vector<float>{1, 1, 1, 1});
+  set_cells(m.a.TOP, std::vector<float>{20, 20});
+  set_cells(m.g.CONDVERT, std::vector<float>{2, 2, 2, 2});
+  set_cells(m.a.STORPRI, std::vector<float>{0, 0, 0, 3, 0, 0});
+  set_cells(m.g.HEADPREV, std::vector<float>{10, 10, 10, 4, 10, 10});
   start_run();
   bcf1_formulate(m.g, m.a, m.BCF, 1.0f, {1, 1, 1}, m.dims, LISTUNIT);
   EXPECT_EQ(lines("listing.txt"), std::vector<std::string>{dry_line(2, 1, 2, 1, 1, 1)});
-  EXPECT_EQ(Model::values(m.g.IBOUND), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 1}));
-  EXPECT_EQ(Model::values(m.g.CONDVERT), (std::vector<float>{2, 0, 2, 0}));
+  EXPECT_EQ(cell_values(m.g.IBOUND), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 1}));
+  EXPECT_EQ(cell_values(m.g.CONDVERT), (std::vector<float>{2, 0, 2, 0}));
   // Layer 2: transmissivities 10 and 0, so the row conductance toward the dry cell is 0.
   EXPECT_EQ(m.g.CONDROW(1, 1, 2), 0.0f);
   EXPECT_EQ(m.g.CONDCOL(2, 1, 2), 0.0f);
@@ -183,8 +181,8 @@ TEST_F(Bcf1Formulate, VerticalFlowIntoACellBelowItsTop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Model m({1, 1, 2}, {c.upper_type, c.lower_type}, 1);
-    Model::set(m.g.IBOUND, std::vector<int>{c.upper_IBOUND, c.lower_IBOUND});
-    Model::set(m.g.HEADCUR, std::vector<double>{c.upper_head, c.lower_head});
+    set_cells(m.g.IBOUND, std::vector<int>{c.upper_IBOUND, c.lower_IBOUND});
+    set_cells(m.g.HEADCUR, std::vector<double>{c.upper_head, c.lower_head});
     m.g.CONDVERT(1, 1, 1) = 3.0f;
     if (m.BCF.NTOPLAYERS > 0) m.a.TOP(1, 1, 1) = 100.0f;
     start_run();
@@ -202,9 +200,9 @@ TEST_F(Bcf1Formulate, StorageAndVerticalLimitTogether) {
   // (0 - 5 x 0.5 - 20 x 100) + 300. The upper confined cell: storage 4 / 2 = 2 with previous head
   // 10, then 3 x (100 - 95).
   Model m({1, 1, 2}, {0, 2});
-  Model::set(m.g.HEADCUR, std::vector<double>{9, 95});
-  Model::set(m.g.HEADPREV, std::vector<float>{10, 105});
-  Model::set(m.a.STORPRI, std::vector<float>{4, 1});
+  set_cells(m.g.HEADCUR, std::vector<double>{9, 95});
+  set_cells(m.g.HEADPREV, std::vector<float>{10, 105});
+  set_cells(m.a.STORPRI, std::vector<float>{4, 1});
   m.a.STORSEC(1, 1, 1) = 40.0f;
   m.a.TOP(1, 1, 1) = 100.0f;
   m.g.CONDVERT(1, 1, 1) = 3.0f;

@@ -5,14 +5,11 @@
 namespace kestrun {
 namespace {
 
-using bcf_test::LISTUNIT;
-using bcf_test::Model;
-using bcf_test::rep;
-using bcf_test::sp;
+using namespace test_support;
 
 constexpr std::int32_t BCFUNIT = 11;
 
-class Bcf1Input : public bas_test::RunFixture {
+class Bcf1Input : public RunFixture {
  protected:
   // Runs the allotment over a fresh listing and the package file `input`; returns the exit
   // status of the run's end, or -1 when the routine returns.
@@ -47,7 +44,7 @@ std::vector<std::string> split(const std::string& text) {
 }
 
 const std::string kBanner = "0BCF1 -- BLOCK-CENTERED FLOW PACKAGE, VERSION 1, 12/08/83 INPUT READ FROM UNIT 11";
-const std::vector<std::string> kTableHead = {"      LAYER  AQUIFER TYPE", "      " + rep('-', 19)};
+const std::vector<std::string> kTableHead = {"      LAYER  AQUIFER TYPE", "      " + repeat('-', 19)};
 
 TEST_F(Bcf1Input, AllotmentOfThePackagesArrays) {
   const struct {
@@ -160,7 +157,7 @@ std::string constant(const char* value) {
   return text;
 }
 std::string announced(const std::string& title, const std::string& value, int layer = 0) {
-  std::string line = "0" + sp(52) + title + " =" + value;
+  std::string line = "0" + blanks(52) + title + " =" + value;
   if (layer > 0) {
     char text[32];
     std::snprintf(text, sizeof text, " FOR LAYER%3d", layer);

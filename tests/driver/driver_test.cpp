@@ -3,13 +3,12 @@
 #include <cstdlib>
 
 #include "driver/driver.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 std::int32_t test_xsize = 50000;
 void program() { kestrun_main(test_xsize); }
@@ -53,14 +52,14 @@ TEST_F(Driver, WithoutSolverTheFirstStepEndsUnconvergedAfterItsOutput) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out_text(), "Stop - Program terminated.\r\n");
   const std::vector<std::string> listing = lines("listing.txt");
-  EXPECT_EQ(count(listing, "1" + sp(51) + "STRESS PERIOD NO."), 2);
-  EXPECT_EQ(count(listing, sp(50) + "INITIAL TIME STEP SIZE =  -5.000000    "), 1);
-  EXPECT_EQ(count(listing, "0" + sp(10) + "****FAILED TO CONVERGE IN TIME STEP  1 OF STRESS PERIOD  2****"), 1);
-  EXPECT_EQ(count(listing, "1" + sp(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  2"), 1);
+  EXPECT_EQ(count(listing, "1" + blanks(51) + "STRESS PERIOD NO."), 2);
+  EXPECT_EQ(count(listing, blanks(50) + "INITIAL TIME STEP SIZE =  -5.000000    "), 1);
+  EXPECT_EQ(count(listing, "0" + blanks(10) + "****FAILED TO CONVERGE IN TIME STEP  1 OF STRESS PERIOD  2****"), 1);
+  EXPECT_EQ(count(listing, "1" + blanks(10) + "            HEAD IN LAYER  1 AT END OF TIME STEP  1 IN STRESS PERIOD  2"), 1);
   EXPECT_EQ(count(listing, "     LAYER  1   AVERAGE NODAL DIFF    .00000   RMS NODAL DIFF    .00000"), 1);
   ASSERT_GE(listing.size(), 2u);
   // Five days of the second period: the first period ran no step.
-  EXPECT_EQ(listing[listing.size() - 2], " TOTAL SIMULATION TIME" + sp(5) + "    432000.        7200.00    " +
+  EXPECT_EQ(listing[listing.size() - 2], " TOTAL SIMULATION TIME" + blanks(5) + "    432000.        7200.00    " +
                                              "    120.000        5.00000        .136893E-01");
   EXPECT_EQ(listing.back(), "1");
 }
@@ -68,8 +67,8 @@ TEST_F(Driver, WithoutSolverTheFirstStepEndsUnconvergedAfterItsOutput) {
 TEST_F(Driver, NoPeriodsReadsTheModelAndStops) {
   EXPECT_EQ(run_model(basic_file(no_packages, 0, "")), 0);
   const std::vector<std::string> listing = lines("listing.txt");
-  EXPECT_EQ(count(listing, "1" + sp(51) + "STRESS PERIOD NO."), 0);
-  EXPECT_EQ(listing.back(), sp(11) + "DRAWDOWN");
+  EXPECT_EQ(count(listing, "1" + blanks(51) + "STRESS PERIOD NO."), 0);
+  EXPECT_EQ(listing.back(), blanks(11) + "DRAWDOWN");
   EXPECT_EQ(out_text(), "Stop - Program terminated.\r\n");
 }
 
@@ -94,7 +93,7 @@ TEST_F(Driver, NegativeElementsSwitchNoPackageOn) {
 TEST_F(Driver, WorkArrayTooSmallStopsAfterTheAllotment) {
   // The model takes 63 elements: exactly 63 is enough, 62 is not.
   EXPECT_EQ(run_model(basic_file(no_packages, 1, "       1.0         1       1.0\n"), 63), 0);
-  EXPECT_EQ(count(lines("listing.txt"), "1" + sp(51) + "STRESS PERIOD NO."), 1);
+  EXPECT_EQ(count(lines("listing.txt"), "1" + blanks(51) + "STRESS PERIOD NO."), 1);
 
   EXPECT_EQ(run_model(basic_file(no_packages, 1, "       1.0         1       1.0\n"), 62), 0);
   const std::vector<std::string> listing = lines("listing.txt");

@@ -12,20 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/model_files.h"
-#include "tests/support/scratch_run.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using test_support::read_file;
-using test_support::ScratchDir;
-using test_support::write_file;
-using test_support::discrepancies;
-using test_support::save_records;
-using test_support::f10;
-using test_support::i10;
-using test_support::reals_of;
+using namespace test_support;
 
 // A confined layer of NROWS rows and NCOLS columns, constant heads HLEFT in column 1 and HRIGHT
 // in the last column, every other cell starting at HSTART; transmissivity 1, cells of width 1.

@@ -9,13 +9,12 @@
 #include <random>
 
 #include "io/format.h"
-#include "tests/io/format_test_support.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using testing::error_of;
-using testing::StringSource;
+using namespace test_support;
 
 template <class T>
 T read_one(std::string_view descriptors, std::string record) {

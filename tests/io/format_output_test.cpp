@@ -7,18 +7,12 @@
 
 #include "io/edit_output.h"
 #include "io/format.h"
-#include "tests/io/format_test_support.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using testing::int32;
-using testing::real32;
-using testing::real64;
-using testing::text;
-using testing::Value;
-using testing::word;
-using testing::write_records;
+using namespace test_support;
 
 struct OutputCase {
   const char* descriptors;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "io/format.h"
-#include "tests/io/format_test_support.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 TEST(FormatSystemFormats, EveryBuiltInFormatParses) {
   const char* formats[] = {
@@ -224,14 +226,14 @@ TEST(FormatSystemFormats, EveryBuiltInFormatParses) {
     ASSERT_FALSE(format.nodes().empty()) << text;
     for (const FormatNode& node : format.nodes()) EXPECT_NE(node.op, FormatNode::Op::Error) << text;
     EXPECT_EQ(format.nodes().back().op, FormatNode::Op::End) << text;
-    EXPECT_EQ(testing::error_of([&] { testing::write_records(text, {}); }), 0) << text;
+    EXPECT_EQ(error_of([&] { write_records(text, {}); }), 0) << text;
   }
 }
 
 TEST(FormatSystemFormats, TextsStandTogetherAndQuotationMarksPrint) {
   std::int32_t layer = 2;
   float average = 0.5f, rms = 1.25f;
-  auto records = testing::write_records(
+  auto records = write_records(
       R"fmt((/,5X,'ERROR MEASURES ON COMPARISON OF','"OBSERVED" (INITIAL) AND MODELED HEADS',/,5X,'LAYER',I3,3X,'AVERAGE NODAL DIFF',F10.5,3X,'RMS NODAL DIFF',F10.5))fmt",
       {item(layer), item(average), item(rms)});
   EXPECT_EQ(records, (std::vector<std::string>{

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "io/format.h"
-#include "tests/io/format_test_support.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using testing::error_of;
-using testing::int32;
-using testing::real32;
-using testing::StringSink;
-using testing::StringSource;
-using testing::write_records;
+using namespace test_support;
 
 using Records = std::vector<std::string>;
 

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "tests/support/support.h"
 
-namespace kestrun::test {
+namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 off_t size_on_disk(const std::string& path) {
   struct stat st;
@@ -154,4 +156,4 @@ TEST(RunProgram, TrapReportsAndRestoresTheEnvironmentAndTheHandler) {
 }
 
 }  // namespace
-}  // namespace kestrun::test
+}  // namespace kestrun

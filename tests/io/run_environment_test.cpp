@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "tests/support/support.h"
 
-namespace kestrun::test {
+namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 // A model of one layer of 6 rows and 4 columns with output control: heads printed and saved on
 // unit 30 at every step, three steps (the run stops after the first, which does not converge).
@@ -330,4 +332,4 @@ TEST_F(RunEnvironment, ClosedStandardStreamsKeepTheConsoleOutOfTheFiles) {
 }
 
 }  // namespace
-}  // namespace kestrun::test
+}  // namespace kestrun

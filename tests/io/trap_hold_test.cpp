@@ -6,10 +6,12 @@
 
 #include "io/io.h"
 #include "io/trap_hold.h"
-#include "io_test_support.h"
+#include "tests/support/support.h"
 
-namespace kestrun::test {
+namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 volatile long double huge_extended = 1.0e4000L;
 volatile float huge_real = 3.0e38f;
@@ -47,4 +49,4 @@ TEST(TrapHold, FaultsWhileHeldDoNotTrapAndTrapsComeBack) {
 }
 
 }  // namespace
-}  // namespace kestrun::test
+}  // namespace kestrun

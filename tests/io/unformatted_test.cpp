@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "tests/support/support.h"
 
-namespace kestrun::test {
+namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 template <typename T>
 std::string image(const T& value) {
@@ -267,4 +269,4 @@ TEST_F(UnformattedTest, ReadAfterWriteOnOneUnitPlacesTheEndMarkOnceAndMeetsTheEn
 }
 
 }  // namespace
-}  // namespace kestrun::test
+}  // namespace kestrun

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "io_test_support.h"
+#include "tests/support/support.h"
 
-namespace kestrun::test {
+namespace kestrun {
 namespace {
+
+using namespace test_support;
 
 class UnitsTest : public ::testing::Test {
  protected:
@@ -361,4 +363,4 @@ TEST_F(UnitsTest, ArithmeticFaultsEndTheRunWithAReportAfterClosingEveryUnit) {
 }
 
 }  // namespace
-}  // namespace kestrun::test
+}  // namespace kestrun

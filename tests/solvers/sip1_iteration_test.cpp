@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 #include "tests/solvers/sip_model.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::RunFixture;
-using solver_test::centre_cell_model;
-using solver_test::SipModel;
+using namespace test_support;
 
 class Sip1Iteration : public RunFixture {
  protected:

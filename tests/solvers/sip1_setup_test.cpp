@@ -4,19 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 #include "tests/solvers/sip_model.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
-using solver_test::centre_cell_model;
-using solver_test::SipModel;
+using namespace test_support;
 
-constexpr std::int32_t LISTUNIT = solver_test::LISTUNIT;
 constexpr std::int32_t SIPUNIT = 19;
 
 class Sip1Allocate : public RunFixture {};
@@ -101,12 +96,12 @@ std::vector<std::string> controls(const std::string& limit, const std::string& a
   return {"0",
           "",
           "",
-          sp(57) + "SOLUTION BY THE STRONGLY IMPLICIT PROCEDURE",
-          sp(57) + rep('-', 43),
-          "0" + sp(47) + "MAXIMUM ITERATIONS ALLOWED FOR CLOSURE =" + limit,
-          " " + sp(63) + "ACCELERATION PARAMETER =" + accparm,
-          " " + sp(52) + "HEAD CHANGE CRITERION FOR CLOSURE =" + closecrit,
-          " " + sp(52) + "SIP HEAD CHANGE PRINTOUT INTERVAL =" + interval};
+          blanks(57) + "SOLUTION BY THE STRONGLY IMPLICIT PROCEDURE",
+          blanks(57) + repeat('-', 43),
+          "0" + blanks(47) + "MAXIMUM ITERATIONS ALLOWED FOR CLOSURE =" + limit,
+          " " + blanks(63) + "ACCELERATION PARAMETER =" + accparm,
+          " " + blanks(52) + "HEAD CHANGE CRITERION FOR CLOSURE =" + closecrit,
+          " " + blanks(52) + "SIP HEAD CHANGE PRINTOUT INTERVAL =" + interval};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -129,20 +124,20 @@ TEST_F(Sip1ReadPrepare, PrintsTheControlsAndTheParametersFromTheSeed) {
        controls("       50", "     1.0000    ", "     .10000E-02", "      999") +
            std::vector<std::string>{
                "0", "    5 ITERATION PARAMETERS CALCULATED FROM SPECIFIED WSEED =  .10000000 :", "",
-               sp(10) + "   .0000000E+00   .4376587E+00   .6837722E+00   .8221720E+00   .9000000E+00"},
+               blanks(10) + "   .0000000E+00   .4376587E+00   .6837722E+00   .8221720E+00   .9000000E+00"},
        1.0f, 999, {0.0f, 0.4376586675643921f, 0.6837722063064575f, 0.8221720457077026f, 0.8999999761581421f}},
       // Seed 2^-6 over 6 steps: the parameters 1 - 2^-k, six to a line.
       {"       0.7     0.001         0  0.015625         7", 9, 7,
        controls("        9", "     .70000    ", "     .10000E-02", "        7") +
            std::vector<std::string>{
                "0", "    7 ITERATION PARAMETERS CALCULATED FROM SPECIFIED WSEED =  .01562500 :", "",
-               sp(10) + "   .0000000E+00   .5000000E+00   .7500000E+00   .8750000E+00   .9375000E+00   .9687500E+00",
-               sp(10) + "   .9843750E+00"},
+               blanks(10) + "   .0000000E+00   .5000000E+00   .7500000E+00   .8750000E+00   .9375000E+00   .9687500E+00",
+               blanks(10) + "   .9843750E+00"},
        0.7f, 7, {0.0f, 0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f, 0.984375f}},
       // A tiny ACCPARM is used as read; SIPPRINT -3 becomes 999; parameters wait for the model.
       {"     1E-10       0.5         1      -1.0        -3", 50, 5,
        controls("       50", "     .10000E-09", "     .50000E+00", "      999") +
-           std::vector<std::string>{"0" + sp(52) + "CALCULATE ITERATION PARAMETERS FROM MODEL CALCULATED WSEED"},
+           std::vector<std::string>{"0" + blanks(52) + "CALCULATE ITERATION PARAMETERS FROM MODEL CALCULATED WSEED"},
        1e-10f, 999, {7.0f, 7.0f, 7.0f, 7.0f, 7.0f}},
       // Without iterations to run, no parameter and a single one from the model are harmless.
       {"       1.0       0.5         0       0.5         1", 0, 0,
@@ -152,7 +147,7 @@ TEST_F(Sip1ReadPrepare, PrintsTheControlsAndTheParametersFromTheSeed) {
        1.0f, 1, {}},
       {"       1.0       0.5         1       0.5         1", 0, 1,
        controls("        0", "     1.0000    ", "     .50000E+00", "        1") +
-           std::vector<std::string>{"0" + sp(52) + "CALCULATE ITERATION PARAMETERS FROM MODEL CALCULATED WSEED"},
+           std::vector<std::string>{"0" + blanks(52) + "CALCULATE ITERATION PARAMETERS FROM MODEL CALCULATED WSEED"},
        1.0f, 1, {7.0f}},
   };
   for (const auto& c : cases) {
@@ -192,7 +187,7 @@ TEST_F(Sip1ReadPrepare, ParametersThatCannotServeEndTheRunAfterTheControls) {
     EXPECT_EQ(read(c.record, c.ITERMAX, c.NITPARM), 1);
     const std::vector<std::string> listing = lines("listing.txt");
     ASSERT_EQ(listing.size(), 10u);
-    EXPECT_EQ(listing[8], " " + sp(52) + "SIP HEAD CHANGE PRINTOUT INTERVAL =        1");
+    EXPECT_EQ(listing[8], " " + blanks(52) + "SIP HEAD CHANGE PRINTOUT INTERVAL =        1");
     EXPECT_EQ(listing[9], std::string(" ") + c.message);
     EXPECT_NE(err_text().find(std::string(c.message) + "\r\n"), std::string::npos);
   }
@@ -297,7 +292,7 @@ TEST_F(Sip1Seeds, FirstIterationComputesTheParametersOnceAndPrintsThem) {
   EXPECT_EQ(lines("listing.txt"),
             (std::vector<std::string>{"0AVERAGE SEED =  .46263770", " MINIMUM SEED =  .30842510", "0",
                                       "    2 ITERATION PARAMETERS CALCULATED FROM AVERAGE SEED:", "",
-                                      sp(10) + "   .0000000E+00   .5373623E+00"}));
+                                      blanks(10) + "   .0000000E+00   .5373623E+00"}));
 }
 
 // Only the centre of a 3 x 3 layer is variable-head; its faces to the left and right carry
@@ -346,7 +341,7 @@ const std::vector<std::string> table_heading = {
     "0MAXIMUM HEAD CHANGE FOR EACH ITERATION:",
     "0" + std::string(" HEAD CHANGE LAYER,ROW,COL") + " HEAD CHANGE LAYER,ROW,COL" + " HEAD CHANGE LAYER,ROW,COL" +
         " HEAD CHANGE LAYER,ROW,COL" + " HEAD CHANGE LAYER,ROW,COL",
-    " " + rep('-', 132)};
+    " " + repeat('-', 132)};
 
 // The centre cell changes by 32 in every iteration it runs; a criterion of 100 converges and one
 // of 1 does not.

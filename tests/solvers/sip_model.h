@@ -10,11 +10,10 @@
 #include "basepkg/bas1.h"
 #include "solvers/sip1.h"
 #include "solvers/solver.h"
+#include "tests/support/support.h"
 #include "util/work_array.h"
 
-namespace kestrun::solver_test {
-
-constexpr std::int32_t LISTUNIT = 4;
+namespace kestrun::test_support {
 
 struct SipModel {
   // Every cell variable-head, every conductance, DIAGCOEF, RHS and head 0; ITERPARM as given
@@ -107,4 +106,4 @@ inline SipModel centre_cell_model(float w, float ACCPARM) {
   return m;
 }
 
-}  // namespace kestrun::solver_test
+}  // namespace kestrun::test_support

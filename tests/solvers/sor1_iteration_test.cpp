@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "solvers/sor1.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 #include "tests/solvers/sip_model.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using solver_test::centre_cell_model;
-using solver_test::SipModel;
+using namespace test_support;
 
-constexpr std::int32_t LISTUNIT = solver_test::LISTUNIT;
 
 // The solver test model with SOR1's arrays beside it, in storage of their own. SORPRINT 999.
 struct SorModel {
@@ -328,7 +324,7 @@ const std::vector<std::string> table_heading = {
     "0MAXIMUM HEAD CHANGE FOR EACH ITERATION:",
     "0" + std::string("    HEAD CHANGE  LAYER,ROW,COL") + "    HEAD CHANGE  LAYER,ROW,COL" +
         "    HEAD CHANGE  LAYER,ROW,COL" + "    HEAD CHANGE  LAYER,ROW,COL",
-    " " + rep('-', 120)};
+    " " + repeat('-', 120)};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 void program() { kestrun_main(50000); }
 
@@ -163,14 +162,14 @@ TEST_F(Sor1Run, BothSolversReadInOrderAndSor1sSharedValuesAreInForce) {
   const std::ptrdiff_t sor_heading = first(listing, "SOLUTION BY SLICE-SUCCESSIVE OVERRELAXATION");
   ASSERT_GT(sip_heading, sor_banner);
   ASSERT_GT(sor_heading, sip_heading);
-  const std::string limit = "0" + sp(47) + "MAXIMUM ITERATIONS ALLOWED FOR CLOSURE =       50";
+  const std::string limit = "0" + blanks(47) + "MAXIMUM ITERATIONS ALLOWED FOR CLOSURE =       50";
   EXPECT_EQ(listing[static_cast<std::size_t>(sip_heading + 2)], limit);
   EXPECT_EQ(listing[static_cast<std::size_t>(sor_heading + 2)], limit);
   EXPECT_EQ(listing[static_cast<std::size_t>(sip_heading + 4)],
-            " " + sp(52) + "HEAD CHANGE CRITERION FOR CLOSURE =     .10000E-02");
-  EXPECT_EQ(listing[static_cast<std::size_t>(sor_heading + 3)], " " + sp(63) + "ACCELERATION PARAMETER =     1.2000    ");
+            " " + blanks(52) + "HEAD CHANGE CRITERION FOR CLOSURE =     .10000E-02");
+  EXPECT_EQ(listing[static_cast<std::size_t>(sor_heading + 3)], " " + blanks(63) + "ACCELERATION PARAMETER =     1.2000    ");
   EXPECT_EQ(listing[static_cast<std::size_t>(sor_heading + 4)],
-            " " + sp(52) + "HEAD CHANGE CRITERION FOR CLOSURE =     .10000E-04");
+            " " + blanks(52) + "HEAD CHANGE CRITERION FOR CLOSURE =     .10000E-04");
   // Iteration: SOR1's summary line closes the step, followed by its own table of four columns.
   const std::string sor_columns = "0" + std::string(4, ' ') + "HEAD CHANGE  LAYER,ROW,COL";
   EXPECT_EQ(count(listing, "    HEAD CHANGE  LAYER,ROW,COL    HEAD CHANGE  LAYER,ROW,COL    HEAD CHANGE  LAYER,ROW,COL"

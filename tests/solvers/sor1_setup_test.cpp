@@ -4,14 +4,12 @@
 
 #include "solvers/sip1.h"
 #include "solvers/sor1.h"
-#include "tests/basepkg/run_fixture.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using bas_test::rep;
-using bas_test::RunFixture;
-using bas_test::sp;
+using namespace test_support;
 
 constexpr std::int32_t LISTUNIT = 4;
 constexpr std::int32_t SIPUNIT = 19;
@@ -113,12 +111,12 @@ std::vector<std::string> controls(const std::string& limit, const std::string& a
   return {"0",
           "",
           "",
-          sp(57) + "SOLUTION BY SLICE-SUCCESSIVE OVERRELAXATION",
-          sp(57) + rep('-', 43),
-          "0" + sp(47) + "MAXIMUM ITERATIONS ALLOWED FOR CLOSURE =" + limit,
-          " " + sp(63) + "ACCELERATION PARAMETER =" + accparm,
-          " " + sp(52) + "HEAD CHANGE CRITERION FOR CLOSURE =" + closecrit,
-          " " + sp(52) + "SOR HEAD CHANGE PRINTOUT INTERVAL =" + interval};
+          blanks(57) + "SOLUTION BY SLICE-SUCCESSIVE OVERRELAXATION",
+          blanks(57) + repeat('-', 43),
+          "0" + blanks(47) + "MAXIMUM ITERATIONS ALLOWED FOR CLOSURE =" + limit,
+          " " + blanks(63) + "ACCELERATION PARAMETER =" + accparm,
+          " " + blanks(52) + "HEAD CHANGE CRITERION FOR CLOSURE =" + closecrit,
+          " " + blanks(52) + "SOR HEAD CHANGE PRINTOUT INTERVAL =" + interval};
 }
 
 class Sor1ReadPrepare : public RunFixture {};

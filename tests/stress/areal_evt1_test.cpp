@@ -15,7 +15,9 @@
 namespace kestrun {
 namespace {
 
-using namespace areal_test;
+using namespace test_support;
+
+using namespace test_support::areal;
 
 const std::string kBanner = "0EVT1 -- EVAPOTRANSPIRATION PACKAGE, VERSION 1, 12/08/83 INPUT READ FROM UNIT 18";
 const std::string kOption1 = " OPTION 1 -- EVAPOTRANSPIRATION FROM TOP LAYER";
@@ -26,7 +28,7 @@ const std::string kRateTitle = " EVAPOTRANSPIRATION RATE";
 const std::string kDepthTitle = "        EXTINCTION DEPTH";
 const std::string kIndexTitle = "          ET LAYER INDEX";
 
-class Evt1 : public ArealRun {
+class Evt1 : public RunFixture {
  protected:
   static Evt1State state(std::int32_t option, std::int32_t cbu = 0) {
     Evt1State EVT;
@@ -125,19 +127,19 @@ TEST_F(Evt1, ArraysAreReadInTheirOrderOrKept) {
   write_file("input", fields({0, 0, 0, 0}) + control("0", "10.0") + control("0", "0.25") + control("0", "4.0") +
                           fields({-1, -1, -1, 7}) + fields({-1, 0, -1, 0}) + control("0", "0.5"));
   ArealModel m({3, 2, 1}, 4);
-  Model::set(m.grid.g.DELR, {1.0f, 2.0f, 4.0f});
-  Model::set(m.grid.g.DELC, {8.0f, 0.5f});
+  set_cells(m.grid.g.DELR, {1.0f, 2.0f, 4.0f});
+  set_cells(m.grid.g.DELC, {8.0f, 0.5f});
   Evt1State EVT = state(1);
   const Evt1Arrays a = arrays(m, EVT);
   std::vector<std::vector<float>> rates;
-  EXPECT_EQ(read_periods(EVT, a, m, 3, [&] { rates.push_back(layer_values(a.EVTR)); }), -1);
+  EXPECT_EQ(read_periods(EVT, a, m, 3, [&] { rates.push_back(cell_values(a.EVTR)); }), -1);
   ASSERT_EQ(rates.size(), 3u);
   // Only the rate is multiplied by the cell area; a kept rate is not multiplied again.
   EXPECT_EQ(rates[0], (std::vector<float>{2, 4, 8, 0.125f, 0.25f, 0.5f}));
   EXPECT_EQ(rates[1], rates[0]);
   EXPECT_EQ(rates[2], (std::vector<float>{4, 8, 16, 0.25f, 0.5f, 1}));
-  EXPECT_EQ(layer_values(a.SURF), std::vector<float>(6, 10.0f));
-  EXPECT_EQ(layer_values(a.EXDP), std::vector<float>(6, 4.0f));
+  EXPECT_EQ(cell_values(a.SURF), std::vector<float>(6, 10.0f));
+  EXPECT_EQ(cell_values(a.EXDP), std::vector<float>(6, 4.0f));
   EXPECT_EQ(lines("listing"),
             (std::vector<std::string>{constant_line(kSurfTitle, "   10.00000    "),
                                       constant_line(kRateTitle, "   .2500000    "),
@@ -155,7 +157,7 @@ TEST_F(Evt1, LayerIndexOfOptionTwoIsReadOrKept) {
   Evt1State EVT = state(2);
   const Evt1Arrays a = arrays(m, EVT);
   EXPECT_EQ(read_periods(EVT, a, m, 2, [] {}), -1);
-  EXPECT_EQ(layer_values(a.IEVT), std::vector<std::int32_t>(6, 2));
+  EXPECT_EQ(cell_values(a.IEVT), std::vector<std::int32_t>(6, 2));
   EXPECT_EQ(lines("listing"),
             (std::vector<std::string>{constant_line(kSurfTitle, "   10.00000    "),
                                       constant_line(kRateTitle, "   1.000000    "),
@@ -261,7 +263,7 @@ TEST_F(Evt1, BudgetBooksTheRateOfTheEtCurveAsOutflowOnly) {
     // RATEOUT is -Q; the volume out grows by DELT x RATEOUT; no inflow values.
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, -2 * c.Q, 0, -c.Q}));
     EXPECT_EQ(name(table, 1), kEt);
-    const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
+    const std::vector<BudgetRecord> records = budget_records("cbc", 1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].label, kEt);
     EXPECT_EQ(records[0].values, std::vector<float>{c.et ? c.Q : 0.0f});
@@ -283,7 +285,7 @@ TEST_F(Evt1, BudgetSumTakesEachRateUnrounded) {
   table.BUDNEXT = 1;
   EXPECT_EQ(budget(m, EVT, a, table, 1.0f, 1, 1, 1), -1);
   EXPECT_EQ(entry(table, 1), (std::vector<float>{0, 16777218.0f, 0, 16777218.0f}));
-  const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
+  const std::vector<BudgetRecord> records = budget_records("cbc", 1);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].values, (std::vector<float>{-16777216.0f, -1.0f}));
 }
@@ -332,11 +334,11 @@ TEST_F(Evt1, EtCellIsTheTopOrTheIndexedLayerWithoutWalkingDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ArealModel m({1, 1, 2}, 4);
-    Model::set(m.grid.g.IBOUND, c.IBOUND);
+    set_cells(m.grid.g.IBOUND, c.IBOUND);
     const Evt1State EVT = state(c.option, CBCUNIT);
     const Evt1Arrays a = arrays(m, EVT);
     cell(a, 1, 2, 10, 4);
-    if (c.option == 2) set_layer(a.IEVT, std::vector<std::int32_t>{c.IEVT});
+    if (c.option == 2) set_cells(a.IEVT, std::vector<std::int32_t>{c.IEVT});
     m.grid.g.HEADCUR.fill(12.0);
     m.grid.g.RHS.fill(1.0f);
     evt1_formulate(EVT, a, m.grid.g.RHS, m.grid.g.DIAGCOEF, m.grid.g.IBOUND, m.grid.g.HEADCUR, m.grid.dims);
@@ -345,13 +347,13 @@ TEST_F(Evt1, EtCellIsTheTopOrTheIndexedLayerWithoutWalkingDown) {
       rhs[static_cast<std::size_t>(c.layer - 1)] = 3;
       saved[static_cast<std::size_t>(c.layer - 1)] = -2;
     }
-    EXPECT_EQ(Model::values(m.grid.g.RHS), rhs);
+    EXPECT_EQ(cell_values(m.grid.g.RHS), rhs);
 
     BudgetTable table;
     table.BUDNEXT = 1;
     EXPECT_EQ(budget(m, EVT, a, table, 1.0f, 1, 1, 1), -1);
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, -saved[0] - saved[1], 0, -saved[0] - saved[1]}));
-    const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
+    const std::vector<BudgetRecord> records = budget_records("cbc", 1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].values, saved);
   }
@@ -373,24 +375,24 @@ TEST_F(Evt1, CellByCellRecordOnlyForAPositiveCodeInAStepThatSaves) {
     // Column 1 evaporates at the full rate, column 2 lies below its extinction depth, column 3
     // is no-flow.
     ArealModel m({3, 1, 1}, 4);
-    Model::set(m.grid.g.IBOUND, std::vector<std::int32_t>{1, 1, 0});
+    set_cells(m.grid.g.IBOUND, std::vector<std::int32_t>{1, 1, 0});
     const Evt1State EVT = state(1, c.cbu);
     const Evt1Arrays a = arrays(m, EVT);
     for (std::int32_t J = 1; J <= 3; ++J) cell(a, J, 2, 10, 4);
-    Model::set(m.grid.g.HEADCUR, std::vector<double>{11, 5, 11});
+    set_cells(m.grid.g.HEADCUR, std::vector<double>{11, 5, 11});
     m.grid.g.BUFF.fill(99.0f);
     BudgetTable table;
     table.BUDNEXT = 1;
     EXPECT_EQ(budget(m, EVT, a, table, 1.0f, 2, 4, c.ICBCFL), -1);
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, 2, 0, 2}));
     if (!c.saves) {
-      EXPECT_EQ(read_file("listing"), "");
-      EXPECT_EQ(read_file("cbc"), "");
-      EXPECT_EQ(Model::values(m.grid.g.BUFF), std::vector<float>(3, 99.0f));
+      EXPECT_EQ(bytes("listing"), "");
+      EXPECT_EQ(bytes("cbc"), "");
+      EXPECT_EQ(cell_values(m.grid.g.BUFF), std::vector<float>(3, 99.0f));
       continue;
     }
     EXPECT_EQ(lines("listing"), std::vector<std::string>{announcement(kEt, 2, 4)});
-    const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
+    const std::vector<BudgetRecord> records = budget_records("cbc", 1);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].STEPNO, 2);
     EXPECT_EQ(records[0].PERIODNO, 4);

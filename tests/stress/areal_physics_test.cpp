@@ -13,19 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/model_files.h"
-#include "tests/support/scratch_run.h"
+#include "tests/support/support.h"
 
 namespace kestrun {
 namespace {
 
-using test_support::read_file;
-using test_support::ScratchDir;
-using test_support::write_file;
-using test_support::discrepancies;
-using test_support::save_records;
-using test_support::f10;
-using test_support::i10;
+using namespace test_support;
 
 // An array-control record of a constant layer.
 std::string constant(const std::string& value) { return i10(0) + value + std::string(20, ' ') + i10(-1) + "\n"; }

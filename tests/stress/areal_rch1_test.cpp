@@ -14,14 +14,16 @@
 namespace kestrun {
 namespace {
 
-using namespace areal_test;
+using namespace test_support;
+
+using namespace test_support::areal;
 
 const std::string kBanner = "0RCH1 -- RECHARGE PACKAGE, VERSION 1, 12/08/83 INPUT READ FROM UNIT 18";
 const std::string kRecharge = "        RECHARGE";
 const std::string kTitle = "                RECHARGE";
 const std::string kIndexTitle = "    RECHARGE LAYER INDEX";
 
-class Rch1 : public ArealRun {
+class Rch1 : public RunFixture {
  protected:
   // A model of `d` whose RECH is layer 1 of the package's work array and IRCH layer 2.
   static Rch1State state(std::int32_t option, std::int32_t cbu = 0) {
@@ -115,8 +117,8 @@ TEST_F(Rch1, IllegalOptionStopsTheRun) {
 
 // DELR 1, 2, 4 and DELC 8, 0.5: every product is exact.
 void widths(ArealModel& m) {
-  Model::set(m.grid.g.DELR, {1.0f, 2.0f, 4.0f});
-  Model::set(m.grid.g.DELC, {8.0f, 0.5f});
+  set_cells(m.grid.g.DELR, {1.0f, 2.0f, 4.0f});
+  set_cells(m.grid.g.DELC, {8.0f, 0.5f});
 }
 
 TEST_F(Rch1, RechargeIsReadTimesTheCellAreaOrKept) {
@@ -128,7 +130,7 @@ TEST_F(Rch1, RechargeIsReadTimesTheCellAreaOrKept) {
   Rch1State RCH = state(1);
   const Rch1Arrays a = arrays(m, RCH);
   std::vector<std::vector<float>> after;
-  EXPECT_EQ(read_periods(RCH, a, m, 3, [&] { after.push_back(layer_values(a.RECH)); }), -1);
+  EXPECT_EQ(read_periods(RCH, a, m, 3, [&] { after.push_back(cell_values(a.RECH)); }), -1);
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0], (std::vector<float>{2, 4, 8, 0.125f, 0.25f, 0.5f}));
   // A kept RECH is not multiplied again; a re-read one is multiplied afresh.
@@ -136,7 +138,7 @@ TEST_F(Rch1, RechargeIsReadTimesTheCellAreaOrKept) {
   EXPECT_EQ(after[2], (std::vector<float>{8, 32, 96, 2, 5, 12}));
   std::vector<std::string> expected = {constant_line(kTitle, "   .2500000    "),
                                        "0REUSING RECH FROM LAST STRESS PERIOD"};
-  for (const std::string& line : text_announcement(kTitle, 18, "(3F5.0)")) expected.push_back(line);
+  for (const std::string& line : text_announcement(kTitle, 0, 18, "(3F5.0)")) expected.push_back(line);
   EXPECT_EQ(lines("listing"), expected);
 }
 
@@ -147,18 +149,18 @@ TEST_F(Rch1, LayerIndexOfOptionTwoIsReadOrKept) {
   Rch1State RCH = state(2);
   const Rch1Arrays a = arrays(m, RCH);
   std::vector<std::vector<std::int32_t>> after;
-  EXPECT_EQ(read_periods(RCH, a, m, 3, [&] { after.push_back(layer_values(a.IRCH)); }), -1);
+  EXPECT_EQ(read_periods(RCH, a, m, 3, [&] { after.push_back(cell_values(a.IRCH)); }), -1);
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0], std::vector<std::int32_t>(6, 2));
   EXPECT_EQ(after[1], after[0]);
   EXPECT_EQ(after[2], (std::vector<std::int32_t>{1, 2, 1, 2, 2, 1}));
-  EXPECT_EQ(layer_values(a.RECH), std::vector<float>(6, 0.25f));
+  EXPECT_EQ(cell_values(a.RECH), std::vector<float>(6, 0.25f));
   std::vector<std::string> expected = {constant_line(kTitle, "   .2500000    "),
                                        constant_line(kIndexTitle, right("2", 15)),
                                        "0REUSING RECH FROM LAST STRESS PERIOD",
                                        "0REUSING IRCH FROM LAST STRESS PERIOD",
                                        "0REUSING RECH FROM LAST STRESS PERIOD"};
-  for (const std::string& line : text_announcement(kIndexTitle, 18, "(3I2)")) expected.push_back(line);
+  for (const std::string& line : text_announcement(kIndexTitle, 0, 18, "(3I2)")) expected.push_back(line);
   EXPECT_EQ(lines("listing"), expected);
 }
 
@@ -224,19 +226,19 @@ TEST_F(Rch1, RechargeEntersTheRightHandSideOfTheReceivingCellOnly) {
   for (const ColumnCase& c : kColumns) {
     SCOPED_TRACE(c.what);
     ArealModel m({1, 1, 3}, 2);
-    Model::set(m.grid.g.IBOUND, c.IBOUND);
-    Model::set(m.grid.g.RHS, std::vector<float>{5, 5, 5});
-    Model::set(m.grid.g.DIAGCOEF, std::vector<float>{-1, -1, -1});
+    set_cells(m.grid.g.IBOUND, c.IBOUND);
+    set_cells(m.grid.g.RHS, std::vector<float>{5, 5, 5});
+    set_cells(m.grid.g.DIAGCOEF, std::vector<float>{-1, -1, -1});
     const Rch1State RCH = state(c.option);
     const Rch1Arrays a = arrays(m, RCH);
-    set_layer(a.RECH, std::vector<float>{2});
-    if (c.option == 2) set_layer(a.IRCH, std::vector<std::int32_t>{c.IRCH});
+    set_cells(a.RECH, std::vector<float>{2});
+    if (c.option == 2) set_cells(a.IRCH, std::vector<std::int32_t>{c.IRCH});
     rch1_formulate(RCH, a, m.grid.g.RHS, m.grid.g.IBOUND, m.grid.dims);
     std::vector<float> rhs{5, 5, 5};
     if (c.layer != 0) rhs[static_cast<std::size_t>(c.layer - 1)] = 3;
-    EXPECT_EQ(Model::values(m.grid.g.RHS), rhs);
+    EXPECT_EQ(cell_values(m.grid.g.RHS), rhs);
     // Recharge never touches the head coefficient.
-    EXPECT_EQ(Model::values(m.grid.g.DIAGCOEF), (std::vector<float>{-1, -1, -1}));
+    EXPECT_EQ(cell_values(m.grid.g.DIAGCOEF), (std::vector<float>{-1, -1, -1}));
   }
 }
 
@@ -244,17 +246,17 @@ TEST_F(Rch1, BudgetBooksTheReceivingCellOfEachColumn) {
   for (const ColumnCase& c : kColumns) {
     SCOPED_TRACE(c.what);
     ArealModel m({1, 1, 3}, 2);
-    Model::set(m.grid.g.IBOUND, c.IBOUND);
+    set_cells(m.grid.g.IBOUND, c.IBOUND);
     const Rch1State RCH = state(c.option, CBCUNIT);
     const Rch1Arrays a = arrays(m, RCH);
-    set_layer(a.RECH, std::vector<float>{-3});
-    if (c.option == 2) set_layer(a.IRCH, std::vector<std::int32_t>{c.IRCH});
+    set_cells(a.RECH, std::vector<float>{-3});
+    if (c.option == 2) set_cells(a.IRCH, std::vector<std::int32_t>{c.IRCH});
     BudgetTable table;
     table.BUDNEXT = 1;
     EXPECT_EQ(budget(m, RCH, a, table, 1.0f, 1, 1, 1), -1);
     const float out = c.layer != 0 ? 3.0f : 0.0f;
     EXPECT_EQ(entry(table, 1), (std::vector<float>{0, out, 0, out}));
-    const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
+    const std::vector<BudgetRecord> records = budget_records("cbc", 1);
     ASSERT_EQ(records.size(), 1u);
     std::vector<float> cells(3, 0.0f);
     if (c.layer != 0) cells[static_cast<std::size_t>(c.layer - 1)] = -3;
@@ -287,10 +289,10 @@ TEST_F(Rch1, BudgetEntrySplitsInflowAndOutflowAndAccumulatesVolumes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ArealModel m(c.dims, 2);
-    Model::set(m.grid.g.IBOUND, c.IBOUND);
+    set_cells(m.grid.g.IBOUND, c.IBOUND);
     const Rch1State RCH = state(1);
     const Rch1Arrays a = arrays(m, RCH);
-    set_layer(a.RECH, c.RECH);
+    set_cells(a.RECH, c.RECH);
     BudgetTable table;
     std::vector<std::vector<float>> entries;
     EXPECT_EQ(run({"listing"}, [&] {
@@ -326,26 +328,26 @@ TEST_F(Rch1, CellByCellRecordOnlyForAPositiveCodeInAStepThatSaves) {
     SCOPED_TRACE(c.what);
     // Option 3 over two layers: column 1 is no-flow on top and receives in layer 2.
     ArealModel m({2, 1, 2}, 2);
-    Model::set(m.grid.g.IBOUND, std::vector<std::int32_t>{0, 1, 1, 1});
+    set_cells(m.grid.g.IBOUND, std::vector<std::int32_t>{0, 1, 1, 1});
     m.grid.g.BUFF.fill(99.0f);
     const Rch1State RCH = state(3, c.cbu);
     const Rch1Arrays a = arrays(m, RCH);
-    set_layer(a.RECH, std::vector<float>{2, -3});
+    set_cells(a.RECH, std::vector<float>{2, -3});
     BudgetTable table;
     table.BUDNEXT = 1;
     EXPECT_EQ(budget(m, RCH, a, table, 1.0f, 3, 2, c.ICBCFL), -1);
     EXPECT_EQ(entry(table, 1), (std::vector<float>{2, 3, 2, 3}));
     if (!c.saves) {
-      EXPECT_EQ(read_file("listing"), "");
-      EXPECT_EQ(read_file("cbc"), "");
+      EXPECT_EQ(bytes("listing"), "");
+      EXPECT_EQ(bytes("cbc"), "");
       // BUFF is cleared only for a record.
-      EXPECT_EQ(Model::values(m.grid.g.BUFF), std::vector<float>(4, 99.0f));
+      EXPECT_EQ(cell_values(m.grid.g.BUFF), std::vector<float>(4, 99.0f));
       continue;
     }
     EXPECT_EQ(lines("listing"), std::vector<std::string>{announcement(kRecharge, 3, 2)});
-    const std::vector<bcf_test::BudgetRecord> records = budget_records("cbc", 1);
+    const std::vector<BudgetRecord> records = budget_records("cbc", 1);
     ASSERT_EQ(records.size(), 1u);
-    const bcf_test::BudgetRecord& r = records[0];
+    const BudgetRecord& r = records[0];
     EXPECT_EQ(r.STEPNO, 3);
     EXPECT_EQ(r.PERIODNO, 2);
     EXPECT_EQ(r.label, kRecharge);

@@ -5,10 +5,9 @@
 namespace kestrun {
 namespace {
 
-using list_test::BudgetRecord;
-using list_test::ListModel;
-using list_test::ListRun;
-using list_test::sp;
+using namespace test_support;
+
+using namespace test_support::list;
 
 class ListBudget : public ListRun {
  protected:
@@ -104,7 +103,7 @@ TEST_F(ListBudget, RatesPrintLinesAndEntryOfEveryPackage) {
     EXPECT_EQ(name(1), list_package(c.kind).budget_name);
     EXPECT_EQ(table.BUDNEXT, 2);
     // Printing leaves BUFF alone.
-    EXPECT_EQ(list_test::values(m.BUFF), std::vector<float>(4, -9.0f));
+    EXPECT_EQ(cell_values(m.BUFF), std::vector<float>(4, -9.0f));
   }
 }
 
@@ -150,11 +149,11 @@ TEST_F(ListBudget, WhatEachCellByCellCodeWrites) {
     // The entry is written in every case.
     EXPECT_EQ(entry(1), (std::vector<float>{15, 3, 15, 3}));
     if (!c.record) {
-      EXPECT_EQ(list_test::values(m.BUFF), std::vector<float>(8, -9.0f));
+      EXPECT_EQ(cell_values(m.BUFF), std::vector<float>(8, -9.0f));
       continue;
     }
     EXPECT_EQ(listing[0], announcement("   RIVER LEAKAGE"));
-    const std::vector<BudgetRecord> r = budget_records(1);
+    const std::vector<BudgetRecord> r = budget_records("cbc.dat", 1);
     EXPECT_EQ(r[0].label, "   RIVER LEAKAGE");
     EXPECT_EQ(r[0].NCOLS, 2);
     EXPECT_EQ(r[0].NROWS, 2);
@@ -192,7 +191,7 @@ TEST_F(ListBudget, RecordLabelOfEveryPackage) {
     table.BUDNEXT = 1;
     m.budget(table, 1.0f, 1, 2, 3);
     EXPECT_EQ(lines("listing.txt"), std::vector<std::string>{announcement(label, 2, 3)});
-    const std::vector<BudgetRecord> r = budget_records(1);
+    const std::vector<BudgetRecord> r = budget_records("cbc.dat", 1);
     EXPECT_EQ(r[0].label, label);
     EXPECT_EQ(r[0].STEPNO, 2);
     EXPECT_EQ(r[0].PERIODNO, 3);
@@ -218,7 +217,7 @@ TEST_F(ListBudget, AnEmptyListWritesOnlyItsEntry) {
     // No announcement, no record, BUFF untouched; both rates 0 and the volumes as they were.
     EXPECT_EQ(lines("listing.txt"), std::vector<std::string>{});
     EXPECT_EQ(bytes("cbc.dat"), "");
-    EXPECT_EQ(list_test::values(m.BUFF), std::vector<float>{-9.0f});
+    EXPECT_EQ(cell_values(m.BUFF), std::vector<float>{-9.0f});
     EXPECT_EQ(entry(1), (std::vector<float>{5, 6, 0, 0}));
     EXPECT_EQ(name(1), list_package(kind).budget_name);
   }

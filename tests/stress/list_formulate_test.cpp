@@ -5,7 +5,9 @@
 namespace kestrun {
 namespace {
 
-using list_test::ListModel;
+using namespace test_support;
+
+using namespace test_support::list;
 
 TEST(ListFormulate, TermsOfOneEntryByPackageAndHead) {
   const struct {
@@ -52,8 +54,8 @@ TEST(ListFormulate, TermsOfOneEntryByPackageAndHead) {
     std::vector<float> diag(8, 0.0f), rhs(8, 0.0f);
     diag[7] = c.DIAGCOEF;
     rhs[7] = c.RHS;
-    EXPECT_EQ(list_test::values(m.DIAGCOEF), diag);
-    EXPECT_EQ(list_test::values(m.RHS), rhs);
+    EXPECT_EQ(cell_values(m.DIAGCOEF), diag);
+    EXPECT_EQ(cell_values(m.RHS), rhs);
   }
 }
 
@@ -67,8 +69,8 @@ TEST(ListFormulate, EntriesAddToWhatTheCellHolds) {
   m.DIAGCOEF.fill(-1.0f);
   m.RHS.fill(1.0f);
   m.formulate();
-  EXPECT_EQ(list_test::values(m.DIAGCOEF), (std::vector<float>{-5.5f, -1, -1, -2, -1, -1, -1, -1}));
-  EXPECT_EQ(list_test::values(m.RHS), (std::vector<float>{-28, 1, 1, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(cell_values(m.DIAGCOEF), (std::vector<float>{-5.5f, -1, -1, -2, -1, -1, -1, -1}));
+  EXPECT_EQ(cell_values(m.RHS), (std::vector<float>{-28, 1, 1, 0, 1, 1, 1, 1}));
 }
 
 TEST(ListFormulate, AnEmptyListAddsNothing) {
@@ -79,8 +81,8 @@ TEST(ListFormulate, AnEmptyListAddsNothing) {
     m.HEADCUR(1, 1, 1) = 5;
     m.S.NLIST = 0;
     m.formulate();
-    EXPECT_EQ(list_test::values(m.DIAGCOEF), std::vector<float>{0});
-    EXPECT_EQ(list_test::values(m.RHS), std::vector<float>{0});
+    EXPECT_EQ(cell_values(m.DIAGCOEF), std::vector<float>{0});
+    EXPECT_EQ(cell_values(m.RHS), std::vector<float>{0});
   }
 }
 

@@ -6,11 +6,9 @@
 namespace kestrun {
 namespace {
 
-using list_test::field;
-using list_test::ListModel;
-using list_test::ListRun;
-using list_test::rep;
-using list_test::sp;
+using namespace test_support;
+
+using namespace test_support::list;
 
 class ListAllocate : public ListRun {};
 
@@ -121,7 +119,7 @@ TEST_F(ListAllocate, UseOfXAndItsWarning) {
     std::int32_t XNEXT = 101;
     EXPECT_EQ(run([&] { m.allocate(XNEXT, c.XSIZE); }), -1);
     const std::vector<std::string> listing = lines("listing.txt");
-    EXPECT_EQ(bas_test::slice(listing, 3, 5), c.usage);
+    EXPECT_EQ(slice(listing, 3, 5), c.usage);
     EXPECT_EQ(XNEXT, c.XNEXT);
     EXPECT_EQ(m.S.LLIST, 101);
   }
@@ -186,44 +184,44 @@ TEST_F(ListRead, CountHeaderAndEchoOfEveryPackage) {
       {"WEL1",
        ListKind::WEL1,
        field(2) + "\n" + record(1, 1, 1, "    -100.0") + record(3, 4, 5, "     2.5E3"),
-       {"0" + sp(10) + "   2 WELLS", " " + sp(47) + "LAYER    ROW    COL    STRESS RATE   WELL NO.",
-        sp(48) + rep('-', 45),
+       {"0" + blanks(10) + "   2 WELLS", " " + blanks(47) + "LAYER    ROW    COL    STRESS RATE   WELL NO.",
+        blanks(48) + repeat('-', 45),
         // G16.5: -100.0 has 3 digits before the point, so 2 after; 2500.0 has 4, so 1 after.
-        sp(48) + "  1" + "       1" + "      1" + sp(5) + "-100.00" + sp(4) + "       1",
-        sp(48) + "  3" + "       4" + "      5" + sp(6) + "2500.0" + sp(4) + "       2"},
+        blanks(48) + "  1" + "       1" + "      1" + blanks(5) + "-100.00" + blanks(4) + "       1",
+        blanks(48) + "  3" + "       4" + "      5" + blanks(6) + "2500.0" + blanks(4) + "       2"},
        {1, 1, 1, -100}},
       {"DRN1",
        ListKind::DRN1,
        field(1) + "\n" + record(2, 4, 1, "      12.5      0.05"),
        {"0", "", "     1 DRAINS",
-        "0" + sp(15) + "LAYER" + sp(5) + "ROW" + sp(5) + "COL   ELEVATION   CONDUCTANCE   DRAIN NO.",
-        " " + sp(15) + rep('-', 60),
+        "0" + blanks(15) + "LAYER" + blanks(5) + "ROW" + blanks(5) + "COL   ELEVATION   CONDUCTANCE   DRAIN NO.",
+        " " + blanks(15) + repeat('-', 60),
         // 0.05 lies below 0.1: the exponent form of G14.4 (E14.4).
-        " " + sp(15) + "   2" + "        4" + "       1" + "    12.50    " + "     .5000E-01" + "       1"},
+        " " + blanks(15) + "   2" + "        4" + "       1" + "    12.50    " + "     .5000E-01" + "       1"},
        {2, 4, 1, 12.5f, 0.05f}},
       {"RIV1",
        ListKind::RIV1,
        field(2) + "\n" + record(1, 2, 3, "      10.5     200.0      8.25") +
            record(3, 1, 5, "         5         0      -1.0"),
        {"0", "", "     2 RIVER REACHES",
-        "0" + sp(15) + "LAYER" + sp(5) + "ROW" + sp(5) +
+        "0" + blanks(15) + "LAYER" + blanks(5) + "ROW" + blanks(5) +
             "COL     STAGE     CONDUCTANCE   BOTTOM ELEVATION   RIVER REACH",
-        " " + sp(15) + rep('-', 80),
-        " " + sp(15) + "   1" + "        2" + "       3" + "    10.50    " + "     200.0    " + sp(10) + "8.250    " +
-            sp(9) + "1",
+        " " + blanks(15) + repeat('-', 80),
+        " " + blanks(15) + "   1" + "        2" + "       3" + "    10.50    " + "     200.0    " + blanks(10) + "8.250    " +
+            blanks(9) + "1",
         // Fields without a decimal point read as whole numbers (F10.0); 0 shows as .0000.
-        " " + sp(15) + "   3" + "        1" + "       5" + "    5.000    " + "     .0000    " + sp(9) + "-1.000    " +
-            sp(9) + "2"},
+        " " + blanks(15) + "   3" + "        1" + "       5" + "    5.000    " + "     .0000    " + blanks(9) + "-1.000    " +
+            blanks(9) + "2"},
        {1, 2, 3, 10.5f, 200, 8.25f}},
       // GHB1 heads its boundary head ELEVATION.
       {"GHB1",
        ListKind::GHB1,
        field(1) + "\n" + record(3, 4, 5, "   123456.       7.0"),
        {"0", "", "     1 HEAD-DEPENDENT BOUNDARY NODES",
-        "0" + sp(15) + "LAYER" + sp(5) + "ROW" + sp(5) + "COL   ELEVATION   CONDUCTANCE   BOUND NO.",
-        " " + sp(15) + rep('-', 60),
+        "0" + blanks(15) + "LAYER" + blanks(5) + "ROW" + blanks(5) + "COL   ELEVATION   CONDUCTANCE   BOUND NO.",
+        " " + blanks(15) + repeat('-', 60),
         // 123456 has 6 digits before the point, more than 4: the exponent form, rounded.
-        " " + sp(15) + "   3" + "        4" + "       5" + "    .1235E+06" + "     7.000    " + "       1"},
+        " " + blanks(15) + "   3" + "        4" + "       5" + "    .1235E+06" + "     7.000    " + "       1"},
        {3, 4, 5, 123456, 7}},
   };
   for (const auto& c : cases) {
@@ -262,10 +260,10 @@ TEST_F(ListRead, ReuseCountZeroAndTheMaximum) {
       // A shorter list overwrites its own entries only.
       {"a shorter list", field(2) + "\n" + reach_a + reach_b + field(1) + "\n" + reach_c, 2, 1,
        {3, 3, 3, 7, 8, 9, 2, 2, 2, 4, 5, 6}, 13,
-       " " + sp(15) + "   3        3       3    7.000    " + "     8.000    " + sp(10) + "9.000    " + sp(9) + "1"},
+       " " + blanks(15) + "   3        3       3    7.000    " + "     8.000    " + blanks(10) + "9.000    " + blanks(9) + "1"},
       // A count equal to the maximum of 2 is accepted.
       {"count at the maximum", field(2) + "\n" + reach_b + reach_a, 1, 2, {2, 2, 2, 4, 5, 6, 1, 1, 1, 1, 2, 3}, 7,
-       " " + sp(15) + "   1        1       1    1.000    " + "     2.000    " + sp(10) + "3.000    " + sp(9) + "2"},
+       " " + blanks(15) + "   1        1       1    1.000    " + "     2.000    " + blanks(10) + "3.000    " + blanks(9) + "2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,13 +19,7 @@
 #include "stress/wel1.h"
 #include "tests/bcf/bcf_model.h"
 
-namespace kestrun::list_test {
-
-using bas_test::rep;
-using bas_test::sp;
-using bcf_test::BudgetRecord;
-using bcf_test::CBCUNIT;
-using bcf_test::LISTUNIT;
+namespace kestrun::test_support::list {
 
 constexpr std::int32_t INUNIT = 14;
 
@@ -111,21 +105,13 @@ struct ListModel {
   StressList LIST;
 };
 
-// A grid array's values in cell order.
-template <class T>
-std::vector<T> values(const Grid<T>& array) {
-  return bcf_test::Model::values(array);
-}
-
-class ListRun : public bcf_test::BcfRun {
+class ListRun : public BcfRun {
  protected:
   // Starts the I/O layer with a fresh listing, the package's input file holding `input`, and a
   // fresh cell-by-cell file, in the order in which the routines first use the three units: the
   // allotment writes its banner before it reads, the reading phase reads first.
   void start_with_input(const std::string& input, bool listing_first = true) {
-    io_close_all();
-    std::remove(path("listing.txt").c_str());
-    std::remove(path("cbc.dat").c_str());
+    remove_outputs();
     write_file("input.txt", input);
     if (listing_first)
       start({"listing.txt", "input.txt", "cbc.dat"});
@@ -134,11 +120,4 @@ class ListRun : public bcf_test::BcfRun {
   }
 };
 
-// A field of an integer right-justified in `width` columns.
-inline std::string field(long value, int width = 10) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
-
-}  // namespace kestrun::list_test
+}  // namespace kestrun::test_support::list

@@ -12,7 +12,9 @@
 namespace kestrun {
 namespace {
 
-using list_test::field;
+using namespace test_support;
+
+using namespace test_support::list;
 
 void program() { kestrun_main(50000); }
 
@@ -33,7 +35,7 @@ struct Strip {
   std::string stress;
 };
 
-class ListPhysics : public bas_test::RunFixture {
+class ListPhysics : public RunFixture {
  protected:
   int run_strip(const Strip& m) {
     std::string iunit;

@@ -1,26 +1,13 @@
-// What tests that run whole models share: the fixed-column fields of input records, the records
-// of an unformatted save file, and the figures of a listing's budget tables.
+// What tests that run whole models read back: the records of an unformatted save file, the
+// 32-bit reals of a record, and the figures of a listing's budget tables.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace kestrun::test_support {
-
-// A real in a 10-column field with four decimals, and an integer in a 10-column field.
-inline std::string f10(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%10.4f", v);
-  return text;
-}
-inline std::string i10(int v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%10d", v);
-  return text;
-}
 
 // The records of an unformatted save file: after the file mark, each record is a run of blocks
 // (length byte, data, length byte; 81h means 128 bytes and more to come).

@@ -1,8 +1,9 @@
-// What the in-process tests share: a scratch directory, whole-file reads and writes, scratch
-// console streams, and a run of the program's routines that catches the run's end.
+// A scratch directory, whole-file reads and writes, scratch console streams, and a run of the
+// program's routines that catches the run's end.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -68,8 +69,8 @@ class ScratchConsole {
     console_.in = std::tmpfile();
     console_.out = std::tmpfile();
     console_.err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), console_.in);
-    std::rewind(console_.in);
+    if (!console_.in || !console_.out || !console_.err) throw std::runtime_error("cannot make scratch console streams");
+    reset(input);
   }
   ~ScratchConsole() {
     for (std::FILE* f : {console_.in, console_.out, console_.err})
@@ -77,6 +78,18 @@ class ScratchConsole {
   }
   ScratchConsole(const ScratchConsole&) = delete;
   ScratchConsole& operator=(const ScratchConsole&) = delete;
+
+  // Empties the three streams (they stay the same streams, so an I/O layer started on them may
+  // go on using them) and puts `input` on standard input.
+  void reset(const std::string& input = "") {
+    for (std::FILE* f : {console_.in, console_.out, console_.err}) {
+      std::fflush(f);
+      if (::ftruncate(::fileno(f), 0) != 0) throw std::runtime_error("cannot empty a scratch console stream");
+      std::rewind(f);
+    }
+    std::fwrite(input.data(), 1, input.size(), console_.in);
+    std::rewind(console_.in);
+  }
 
   const Console& console() const { return console_; }
   std::string out() const { return read_stream(console_.out); }

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/util/util_run.h"
+#include "tests/support/support.h"
 #include "util/layouts.h"
 #include "util/util.h"
 
 namespace kestrun {
 namespace {
 
-using namespace kestrun::testing;
+using namespace test_support;
 
 constexpr std::int32_t kList = 4;
 const std::string kHead = "            HEAD";
@@ -24,17 +24,13 @@ std::vector<std::string> page_header(const std::string& label, int layer, int st
           blanks(11) + repeat('-', 71)};
 }
 
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-  to.insert(to.end(), lines.begin(), lines.end());
-}
-
-class Printers : public UtilRun {
+class Printers : public RunFixture {
  protected:
   // Runs `body` with a new listing as the only file and returns the listing.
   std::string listing_of(const std::function<void()>& body) {
     std::filesystem::remove(path("listing"));
     EXPECT_EQ(run({"listing"}, body), -1);
-    return read_file("listing");
+    return bytes("listing");
   }
 };
 

@@ -7,40 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/util/util_run.h"
+#include "tests/support/support.h"
 #include "util/util.h"
 
 namespace kestrun {
 namespace {
 
-using namespace kestrun::testing;
+using namespace test_support;
 
 constexpr std::int32_t kIn = 1;
 constexpr std::int32_t kList = 4;
 const std::string kTitle = blanks(11) + "STARTING HEAD";  // 24 characters
-
-// An array-control record: ARRSOURCE, ARRMULT and ARRPRINT right-justified in their 10 columns,
-// ARRFORMAT left-justified in 20.
-std::string control(const std::string& source, const std::string& mult, const std::string& format,
-                    const std::string& print) {
-  std::string f = format;
-  f.resize(20, ' ');
-  return right(source, 10) + right(mult, 10) + f + right(print, 10) + "\r\n";
-}
-
-std::string constant_line(const std::string& title, const std::string& value_field, int layer) {
-  std::string line = "0" + blanks(52) + title + " =" + value_field;
-  if (layer > 0) line += " FOR LAYER" + right(std::to_string(layer), 3);
-  return line;
-}
-
-std::vector<std::string> text_announcement(const std::string& title, int layer, int unit, std::string format) {
-  format.resize(20, ' ');
-  std::string line = blanks(30) + title;
-  if (layer > 0) line += " FOR LAYER" + right(std::to_string(layer), 3);
-  line += " WILL BE READ ON UNIT" + right(std::to_string(unit), 3) + " USING FORMAT: " + format;
-  return {"0", "", "", line, blanks(30) + repeat('-', layer > 0 ? 96 : 83)};
-}
 
 std::vector<std::string> unformatted_announcement(const std::string& title, int layer, const std::string& unit3) {
   if (layer > 0) {
@@ -49,10 +26,6 @@ std::vector<std::string> unformatted_announcement(const std::string& title, int 
             blanks(30) + repeat('-', 73)};
   }
   return {"0", "", "", blanks(30) + title + " WILL BE READ UNFORMATTED ON UNIT" + unit3, blanks(30) + repeat('-', 60)};
-}
-
-void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
-  to.insert(to.end(), lines.begin(), lines.end());
 }
 
 // A file of unformatted records (file mark, one block per record of at most 128 bytes, end mark).
@@ -65,7 +38,7 @@ std::string header44() { return std::string(44, 'h'); }
 
 const float kSentinel = -777.0f;
 
-class Readers : public UtilRun {};
+class Readers : public RunFixture {};
 
 struct RealConstantCase {
   std::string mult;
@@ -91,7 +64,7 @@ TEST_F(Readers, RealConstantIsNeitherMultipliedNorPrinted) {
                 util_read_real_2d(a, kTitle, 2, 3, c.layer, kIn, kList);
               }),
               -1);
-    EXPECT_EQ(read_file("listing"), records({constant_line(kTitle, c.field, c.layer)}));
+    EXPECT_EQ(bytes("listing"), records({constant_line(kTitle, c.field, c.layer)}));
     EXPECT_EQ(s.real_values(), std::vector<float>(6, c.value));
   }
 }
@@ -105,7 +78,7 @@ TEST_F(Readers, IntegerConstant) {
                 util_read_int_2d(a, kTitle, 2, 2, layer, kIn, kList);
               }),
               -1);
-    EXPECT_EQ(read_file("listing"), records({constant_line(kTitle, right("-12", 15), layer)}));
+    EXPECT_EQ(bytes("listing"), records({constant_line(kTitle, right("-12", 15), layer)}));
     EXPECT_EQ(s.int_values(), std::vector<std::int32_t>(4, -12));
   }
 }
@@ -138,7 +111,7 @@ TEST_F(Readers, TextLayerFromTheInputUnitMultipliedAndPrinted) {
                     "0  1  " + std::string("    3.0") + " " + "    4.0" + " " + "    6.0",
                     "0  2  " + std::string("    8.0") + " " + "   10.0" + " " + "   12.0",
                     constant_line(kTitle, "   4.000000    ", 1)});
-  EXPECT_EQ(read_file("listing"), records(expected));
+  EXPECT_EQ(bytes("listing"), records(expected));
   EXPECT_EQ(first.real_values(), (std::vector<float>{3, 4, 6, 8, 10, 12}));
   EXPECT_EQ(second.real_values(), std::vector<float>(6, 4.0f));
 }
@@ -163,7 +136,7 @@ TEST_F(Readers, TextLayerRowsRunOverRecordsByReversion) {
               util_read_real_2d(a, kTitle, 2, 25, 0, kIn, kList);
             }),
             -1);
-  EXPECT_EQ(read_file("listing"), records(text_announcement(kTitle, 0, 7, "(10F8.0)")));
+  EXPECT_EQ(bytes("listing"), records(text_announcement(kTitle, 0, 7, "(10F8.0)")));
   std::vector<float> expected;
   for (int v = 1; v <= 50; ++v) expected.push_back(static_cast<float>(v));
   EXPECT_EQ(s.real_values(), expected);
@@ -184,7 +157,7 @@ TEST_F(Readers, RealPrintCodesOutsideTheirRangeUseLayout12) {
     std::vector<std::string> expected = text_announcement(kTitle, 0, 1, "(2F5.0)");
     append(expected, {"", " " + blanks(11) + "1" + blanks(11) + "2", " " + repeat('.', 29),
                       "0  1  " + std::string("  1.500    ") + " " + "  2.500    "});
-    EXPECT_EQ(read_file("listing"), records(expected));
+    EXPECT_EQ(bytes("listing"), records(expected));
     EXPECT_EQ(s.real_values(), (std::vector<float>{1.5f, 2.5f}));
   }
 }
@@ -202,7 +175,7 @@ TEST_F(Readers, IntegerPrintCodesAboveFiveUseLayout0) {
     std::vector<std::string> expected = text_announcement(kTitle, 0, 1, "(3I5)");
     append(expected, {"", " " + blanks(11) + "1" + blanks(11) + "2" + blanks(11) + "3", " " + repeat('.', 41),
                       "0  1  " + right("5", 11) + " " + right("-12", 11) + " " + right("300", 11)});
-    EXPECT_EQ(read_file("listing"), records(expected));
+    EXPECT_EQ(bytes("listing"), records(expected));
     EXPECT_EQ(s.int_values(), (std::vector<std::int32_t>{5, -12, 300}));
   }
 }
@@ -229,7 +202,7 @@ TEST_F(Readers, IntegerCode1WithMoreThan99Columns) {
   for (int j = 61; j <= 101; ++j) row2 += std::string(" ") + digits[j - 1];
   std::vector<std::string> expected = text_announcement(kTitle, 0, 1, "(101I1)");
   append(expected, {"", line1, line2, " " + repeat('.', 129), row1, row2});
-  EXPECT_EQ(read_file("listing"), records(expected));
+  EXPECT_EQ(bytes("listing"), records(expected));
 }
 
 // Saved layer records read back unformatted: the layer exactly, bit for bit; an integer layer
@@ -253,9 +226,9 @@ TEST_F(Readers, UnformattedLayersFromSavedRecords) {
             -1);
   std::vector<std::string> expected = unformatted_announcement(kTitle, 1, "  9");
   append(expected, unformatted_announcement(kTitle, 0, "  9"));
-  EXPECT_EQ(read_file("listing"), records(expected));
-  EXPECT_EQ(reals.words, std::vector<std::uint32_t>(bits1, bits1 + 6));
-  EXPECT_EQ(ints.words, std::vector<std::uint32_t>(bits2, bits2 + 6));
+  EXPECT_EQ(bytes("listing"), records(expected));
+  EXPECT_EQ(reals.words(), std::vector<std::uint32_t>(bits1, bits1 + 6));
+  EXPECT_EQ(ints.words(), std::vector<std::uint32_t>(bits2, bits2 + 6));
 }
 
 // The integer multiplier keeps the low 32 bits of each product.
@@ -277,7 +250,7 @@ TEST_F(Readers, IntegerMultiplierWrapsInTwosComplement) {
   append(expected, {"", " " + blanks(11) + "1" + blanks(11) + "2" + blanks(11) + "3", " " + repeat('.', 41),
                     "0  1  " + right("-2", 11) + " " + right("0", 11) + " " + right("6", 11),
                     "0  2  " + right("-2147483648", 11) + " " + right("-10", 11) + " " + right("0", 11)});
-  EXPECT_EQ(read_file("listing"), records(expected));
+  EXPECT_EQ(bytes("listing"), records(expected));
 }
 
 // Unit numbers far outside the usual range are ordinary file units of the unit layer; their
@@ -296,7 +269,7 @@ TEST_F(Readers, UnformattedSourceAtTheEndsOfTheIntegerRange) {
                 util_read_real_2d(a, kTitle, 1, 1, 0, kIn, kList);
               }),
               -1);
-    EXPECT_EQ(read_file("listing"), records(unformatted_announcement(kTitle, 0, c.unit3)));
+    EXPECT_EQ(bytes("listing"), records(unformatted_announcement(kTitle, 0, c.unit3)));
     EXPECT_EQ(s.real_values(), std::vector<float>{1.25f});
   }
 }
@@ -328,7 +301,7 @@ TEST_F(Readers, ProductBeyondTheRealRangeEndsTheRun) {
   write_file("input", control("1", "1.0E10", "(2F10.0)", "0") + "       1.0    3.0E38\r\n");
   Console console{std::tmpfile(), std::tmpfile(), std::tmpfile()};
   EXPECT_EQ(io_run_program({path("input"), path("listing")}, read_with_overflowing_multiplier, console), 1);
-  EXPECT_EQ(read_file("listing"), records(text_announcement(kTitle, 1, 1, "(2F10.0)")));
+  EXPECT_EQ(bytes("listing"), records(text_announcement(kTitle, 1, 1, "(2F10.0)")));
   std::rewind(console.err);
   char text[200] = {};
   EXPECT_GT(std::fread(text, 1, sizeof text - 1, console.err), 0u);
@@ -365,7 +338,7 @@ TEST_F(Readers, OneDimensionalArrays) {
                                        "0", "", "",
                                        blanks(30) + kTitle + " WILL BE READ ON UNIT  1 USING FORMAT: (5F10.0)            ",
                                        blanks(30) + repeat('-', 79), ""};
-  EXPECT_EQ(read_file("listing"), records(expected));
+  EXPECT_EQ(bytes("listing"), records(expected));
   std::vector<float> values;
   for (int v = 1; v <= 12; ++v) values.push_back(static_cast<float>(v));
   EXPECT_EQ(text.real_values(), values);
@@ -398,7 +371,7 @@ TEST_F(Readers, ArraysWithoutValuesReadNoData) {
   append(expected, {"0", "", "", blanks(30) + kTitle + " WILL BE READ ON UNIT  1 USING FORMAT: (3F10.0)            ",
                     blanks(30) + repeat('-', 79), ""});
   append(expected, {constant_line(kTitle, "   5.000000    ", 0)});
-  EXPECT_EQ(read_file("listing"), records(expected));
+  EXPECT_EQ(bytes("listing"), records(expected));
   EXPECT_EQ(s.real_values(), std::vector<float>(2, 5.0f));
 }
 
@@ -422,7 +395,7 @@ TEST_F(Readers, AnnouncementPrecedesAFailedRead) {
                 util_read_real_2d(a, kTitle, 1, 3, 2, kIn, kList);
               }),
               1);
-    EXPECT_EQ(read_file("listing"), records(text_announcement(kTitle, 2, 7, c.format)));
+    EXPECT_EQ(bytes("listing"), records(text_announcement(kTitle, 2, 7, c.format)));
     EXPECT_EQ(err_text().rfind(c.report + path("data") + ")\r\n- ", 0), 0u) << err_text();
   }
 }

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/util/util_run.h"
+#include "tests/support/support.h"
 #include "util/util.h"
 
 namespace kestrun {
 namespace {
 
-using namespace kestrun::testing;
+using namespace test_support;
 
 constexpr std::int32_t kList = 4;
 
-class Savers : public UtilRun {};
+class Savers : public RunFixture {};
 
 std::string values_image(int first, int last) {
   std::string s;
@@ -32,7 +32,7 @@ TEST_F(Savers, OneLayerOfThreeColumnsAndTwoRowsIs74Bytes) {
   const std::string header = le32(2) + le32(1) + le32(10.5f) + le32(20.25f) + "            HEAD" + le32(3) + le32(2) + le32(3);
   const std::string expected = byte(0x4B) + byte(0x2C) + header + byte(0x2C) + byte(0x18) + values_image(1, 6) + byte(0x18) + byte(0x82);
   EXPECT_EQ(expected.size(), 74u);
-  EXPECT_EQ(read_file("heads"), expected);
+  EXPECT_EQ(bytes("heads"), expected);
 }
 
 // Two layers saved on one unit share the file mark and the end mark; a layer with no values has
@@ -48,7 +48,7 @@ TEST_F(Savers, LayersOnOneUnitAndAnEmptyLayer) {
             -1);
   const std::string h1 = le32(1) + le32(1) + le32(1.0f) + le32(1.0f) + "            HEAD" + le32(2) + le32(1) + le32(1);
   const std::string h2 = le32(1) + le32(1) + le32(1.0f) + le32(1.0f) + "        DRAWDOWN" + le32(2) + le32(0) + le32(1);
-  EXPECT_EQ(read_file("saves"), byte(0x4B) + byte(44) + h1 + byte(44) + byte(8) + values_image(1, 2) + byte(8) +
+  EXPECT_EQ(bytes("saves"), byte(0x4B) + byte(44) + h1 + byte(44) + byte(8) + values_image(1, 2) + byte(8) +
                                     byte(44) + h2 + byte(44) + byte(0) + byte(0) + byte(0x82));
 }
 
@@ -61,12 +61,12 @@ TEST_F(Savers, BudgetRecordOfTenByTenByOne) {
               util_save_budget(2, 1, "   CONSTANT HEAD", 50, s.reals(), 10, 10, 1, kList);
             }),
             -1);
-  EXPECT_EQ(read_file("listing"),
+  EXPECT_EQ(bytes("listing"),
             records({" \"   CONSTANT HEAD\" BUDGET VALUES WILL BE SAVED ON UNIT 50 AT END OF TIME STEP  2, STRESS PERIOD  1"}));
   std::string expected = byte(0x4B) + byte(0x24) + le32(2) + le32(1) + "   CONSTANT HEAD" + le32(10) + le32(10) + le32(1) + byte(0x24);
   for (int b = 0; b < 3; ++b) expected += byte(0x81) + values_image(32 * b + 1, 32 * b + 32) + byte(0x81);
   expected += byte(0x10) + values_image(97, 100) + byte(0x10) + byte(0x82);
-  EXPECT_EQ(read_file("budget"), expected);
+  EXPECT_EQ(bytes("budget"), expected);
 }
 
 }  // namespace

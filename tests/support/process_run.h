@@ -1,6 +1,5 @@
-// Helpers of the I/O layer's tests: a scratch directory, whole-file reads and writes, a run of a
-// test program as a separate process with its standard streams captured, and an in-process run of
-// the layer on scratch console streams.
+// A run of a test program as a separate process with its standard streams captured, the console
+// texts that the I/O layer writes, and an in-process run of the layer on scratch console streams.
 #pragma once
 
 #include <fcntl.h>
@@ -20,11 +19,8 @@
 #include "io/io.h"
 #include "tests/support/scratch_run.h"
 
-namespace kestrun::test {
+namespace kestrun::test_support {
 
-using test_support::read_file;
-using test_support::ScratchDir;
-using test_support::write_file;
 
 inline bool file_exists(const std::string& path) {
   struct stat st;
@@ -98,14 +94,19 @@ class InProcessRun {
   explicit InProcessRun(std::vector<std::string> arguments, const std::string& input = "") : console_(input) {
     io_start(std::move(arguments), console_.console());
   }
-  ~InProcessRun() { io_close_all(); }
+  // Closes every unit while the scratch streams stand, then hands the layer back to the
+  // process's own console.
+  ~InProcessRun() {
+    io_close_all();
+    io_start({});
+  }
   // Runs `body`; returns the status of the run's end, or -1 when it did not end.
-  int run(const std::function<void()>& body) { return test_support::run_catching(body); }
+  int run(const std::function<void()>& body) { return run_catching(body); }
   std::string out() const { return console_.out(); }
   std::string err() const { return console_.err(); }
 
  private:
-  test_support::ScratchConsole console_;
+  ScratchConsole console_;
 };
 
-}  // namespace kestrun::test
+}  // namespace kestrun::test_support

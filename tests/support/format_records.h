@@ -10,7 +10,7 @@
 
 #include "io/format.h"
 
-namespace kestrun::testing {
+namespace kestrun::test_support {
 
 class StringSink : public RecordSink {
  public:
@@ -88,4 +88,4 @@ inline int error_of(const std::function<void()>& run) {
   return 0;
 }
 
-}  // namespace kestrun::testing
+}  // namespace kestrun::test_support
