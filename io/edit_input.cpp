@@ -84,12 +84,11 @@ bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t scale,
   return true;
 }
 
-// Reads the field in one pass: the mantissa's digits as an integer, then an exponent introduced
-// by a letter or by a sign alone.
-RealDigits scan_real(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
+// Reads any field in one pass: the mantissa's digits as an integer, then an exponent introduced
+// by a letter or by a sign alone. Kept out of line, so that the usual field is read by a short
+// path.
+[[gnu::noinline]] RealDigits scan_real(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
   RealDigits r;
-  if (scan_plain_real(field, d, scale, r)) return r;
-  r = RealDigits{};
   int count = 0;
   std::uint64_t mantissa = 0;
   long long exp10 = 0;
@@ -172,6 +171,9 @@ constexpr double kDoubleTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // of an ordinary field, up to 7 of them for a 32-bit value); other fields go through the general
 // conversion of the standard library.
 template <class T>
+T convert_real_general(const RealDigits& r);
+
+template <class T>
 T convert_real(const RealDigits& r) {
   if (r.count == 0) return T(0);
   constexpr bool single = std::is_same_v<T, float>;
@@ -186,6 +188,12 @@ T convert_real(const RealDigits& r) {
     value = r.exp10 < 0 ? value / tens : value * tens;
     return r.negative ? -value : value;
   }
+  return convert_real_general<T>(r);
+}
+
+// The general conversion of convert_real, kept out of line.
+template <class T>
+[[gnu::noinline]] T convert_real_general(const RealDigits& r) {
   T zero = r.negative ? -T(0) : T(0);
   long long order = r.count + r.exp10;  // the value lies in [10^(order-1), 10^order)
   if (order > 400) throw EditError{kRealOutOfRange};
@@ -299,11 +307,15 @@ std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
 }
 
 float edit_real32_input(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
-  return convert_real<float>(scan_real(field, d, scale, blank_zero));
+  RealDigits r;
+  if (!scan_plain_real(field, d, scale, r)) r = scan_real(field, d, scale, blank_zero);
+  return convert_real<float>(r);
 }
 
 double edit_real64_input(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
-  return convert_real<double>(scan_real(field, d, scale, blank_zero));
+  RealDigits r;
+  if (!scan_plain_real(field, d, scale, r)) r = scan_real(field, d, scale, blank_zero);
+  return convert_real<double>(r);
 }
 
 void edit_chars_input(std::string_view field, char* dest, std::size_t length) {
