@@ -31,6 +31,8 @@ constexpr int kRealOutOfRange = 6104;
 constexpr int kSecondBaseMark = 6302;
 constexpr int kBadBase = 6303;
 
+constexpr std::uint64_t kLimit = 2147483648u;  // the smallest integer magnitude that does not fit
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The value of a digit or letter of a based integer (letters A to Z are 10 to 35), or -1.
@@ -250,25 +252,11 @@ std::string_view take_chars_field(std::string_view record, std::size_t& pos, std
   return field;
 }
 
-std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
-  constexpr std::uint64_t kLimit = 2147483648u;  // the smallest magnitude that does not fit
-  {
-    // The usual field: blanks, an optional sign and at most 10 decimal digits, read by a plain
-    // loop; any other field is read by the general loop below.
-    const char* p = field.data();
-    const char* const end = p + field.size();
-    while (p < end && *p == ' ') ++p;
-    bool negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    const char* first = p;
-    std::uint64_t magnitude = 0;
-    while (p < end && is_digit(*p)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    if (p == end && p - first <= 10) {
-      if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
-      auto value = static_cast<std::int32_t>(magnitude);
-      return negative ? -value : value;
-    }
-  }
+namespace {
+
+// Any integer field, by the general loop; kept out of line, so that the usual field is read by a
+// short path.
+[[gnu::noinline]] std::int32_t edit_integer_general(std::string_view field, bool blank_zero) {
   bool seen = false;
   bool negative = false;
   bool based = false;
@@ -304,6 +292,29 @@ std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
   if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
   auto value = static_cast<std::int32_t>(magnitude);
   return negative ? -value : value;
+}
+
+}  // namespace
+
+std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
+  {
+    // The usual field: blanks, an optional sign and at most 10 decimal digits, read by a plain
+    // loop; any other field is read by the general loop.
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (p < end && *p == ' ') ++p;
+    bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* first = p;
+    std::uint64_t magnitude = 0;
+    while (p < end && is_digit(*p)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    if (p == end && p - first <= 10) {
+      if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
+      auto value = static_cast<std::int32_t>(magnitude);
+      return negative ? -value : value;
+    }
+  }
+  return edit_integer_general(field, blank_zero);
 }
 
 float edit_real32_input(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
