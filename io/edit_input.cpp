@@ -225,26 +225,6 @@ template <class T>
 
 }  // namespace
 
-std::size_t advance_position(std::size_t pos, std::int32_t n) {
-  constexpr std::size_t kFarPosition = std::numeric_limits<std::size_t>::max() / 4;
-  std::size_t step = n > 0 ? static_cast<std::size_t>(n) : 0;
-  pos = std::min(pos, kFarPosition);
-  return step > kFarPosition - pos ? kFarPosition : pos + step;
-}
-
-std::string_view take_numeric_field(std::string_view record, std::size_t& pos, std::int32_t w) {
-  std::size_t start = std::min(pos, record.size());
-  std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
-  std::string_view field = record.substr(start, width);
-  std::size_t comma = field.find(',');
-  if (comma != std::string_view::npos) {
-    pos = start + comma + 1;
-    return field.substr(0, comma);
-  }
-  pos = advance_position(pos, w);
-  return field;
-}
-
 std::string_view take_chars_field(std::string_view record, std::size_t& pos, std::int32_t w) {
   std::size_t start = std::min(pos, record.size());
   std::string_view field = record.substr(start, w > 0 ? static_cast<std::size_t>(w) : 0);
