@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -23,11 +24,43 @@ inline std::size_t advance_position(std::size_t pos, std::int32_t n) {
 // ending early at a comma, which is consumed, or at the end of the record. Advances `pos` past
 // the field (beyond the record's end when the record ends within it, so that every further
 // field on the record is empty).
+// Whether a comma stands among the characters of `field`, looked for a word at a time: a field
+// of four characters or more is covered by words of eight or four that may overlap.
+inline bool holds_comma(std::string_view field) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  auto has_comma = [](std::uint64_t word, std::uint64_t ones) {
+    std::uint64_t x = word ^ (ones * ',');  // a zero byte where a comma stands
+    return ((x - ones) & ~x & (ones << 7)) != 0;
+  };
+  const char* p = field.data();
+  std::size_t n = field.size();
+  if (n >= 8) {
+    std::uint64_t word;
+    bool any = false;
+    for (std::size_t k = 0; k + 8 <= n; k += 8) {
+      std::memcpy(&word, p + k, 8);
+      any |= has_comma(word, kOnes);
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    return any || has_comma(word, kOnes);
+  }
+  if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return has_comma(first, kOnes & 0xFFFFFFFFu) || has_comma(last, kOnes & 0xFFFFFFFFu);
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    if (p[k] == ',') return true;
+  return false;
+}
+
 inline std::string_view take_numeric_field(std::string_view record, std::size_t& pos, std::int32_t w) {
   std::size_t start = std::min(pos, record.size());
   std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
   std::string_view field = record.substr(start, width);
-  std::size_t comma = field.find(',');
+  std::size_t comma = holds_comma(field) ? field.find(',') : std::string_view::npos;
   if (comma != std::string_view::npos) {
     pos = start + comma + 1;
     return field.substr(0, comma);
