@@ -72,6 +72,9 @@ inline std::string_view take_numeric_field(std::string_view record, std::size_t&
 // The field of an A descriptor: w characters, or fewer where the record ends. Commas are data.
 std::string_view take_chars_field(std::string_view record, std::size_t& pos, std::int32_t w);
 
+// The value of the decimal digit at p, or a number above 9 where no digit stands.
+inline unsigned digit_at(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}; }
+
 // Iw: optional sign, decimal digits, or base#digits. blank_zero is the BZ mode.
 std::int32_t edit_integer_general(std::string_view field, bool blank_zero);
 
@@ -85,7 +88,11 @@ inline std::int32_t edit_integer_input(std::string_view field, bool blank_zero) 
   if (p < end && (*p == '+' || *p == '-')) ++p;
   const char* first = p;
   std::uint64_t magnitude = 0;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  for (; p < end; ++p) {
+    unsigned digit = digit_at(p);
+    if (digit > 9) break;
+    magnitude = magnitude * 10 + digit;
+  }
   if (p != end || p - first > 10 || magnitude > 2147483647u) [[unlikely]]
     return edit_integer_general(field, blank_zero);
   auto value = static_cast<std::int32_t>(magnitude);
@@ -100,8 +107,6 @@ struct RealDigits {
   long long exp10 = 0;
 };
 
-inline bool is_decimal_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // The usual field: blanks, an optional sign, digits with at most one point and no blank or
 // exponent among them, at most 18 significant digits. Returns false for any other field, which
 // scan_real then reads.
@@ -113,7 +118,11 @@ inline bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t
   while (p < end && *p == '0') ++p;
   const char* first = p;
   std::uint64_t mantissa = 0;
-  while (p < end && is_decimal_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  for (; p < end; ++p) {
+    unsigned digit = digit_at(p);
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
+  }
   long long count = p - first;  // significant digits before the point
   long long exp10 = -static_cast<long long>(d);
   if (p < end && *p == '.') {
@@ -124,7 +133,11 @@ inline bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t
     } else {
       first = fraction;
     }
-    while (p < end && is_decimal_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    for (; p < end; ++p) {
+      unsigned digit = digit_at(p);
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
     count += p - first;
     exp10 = -(p - fraction);  // every place after the point
   }
