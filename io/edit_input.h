@@ -72,8 +72,17 @@ inline std::string_view take_numeric_field(std::string_view record, std::size_t&
 // The field of an A descriptor: w characters, or fewer where the record ends. Commas are data.
 std::string_view take_chars_field(std::string_view record, std::size_t& pos, std::int32_t w);
 
-// The value of the decimal digit at p, or a number above 9 where no digit stands.
-inline unsigned digit_at(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'}; }
+// Past the decimal digits from p on (before end), each taken into `value` as its next digit.
+inline const char* read_digits(const char* p, const char* end, std::uint64_t& value) {
+  std::uint64_t v = value;
+  for (; p < end; ++p) {
+    unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+    if (digit > 9) break;  // below '0' the difference wraps round to a large number
+    v = v * 10 + digit;
+  }
+  value = v;
+  return p;
+}
 
 // Iw: optional sign, decimal digits, or base#digits. blank_zero is the BZ mode.
 std::int32_t edit_integer_general(std::string_view field, bool blank_zero);
@@ -88,11 +97,7 @@ inline std::int32_t edit_integer_input(std::string_view field, bool blank_zero) 
   if (p < end && (*p == '+' || *p == '-')) ++p;
   const char* first = p;
   std::uint64_t magnitude = 0;
-  for (; p < end; ++p) {
-    unsigned digit = digit_at(p);
-    if (digit > 9) break;
-    magnitude = magnitude * 10 + digit;
-  }
+  p = read_digits(p, end, magnitude);
   if (p != end || p - first > 10 || magnitude > 2147483647u) [[unlikely]]
     return edit_integer_general(field, blank_zero);
   auto value = static_cast<std::int32_t>(magnitude);
@@ -118,11 +123,7 @@ inline bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t
   while (p < end && *p == '0') ++p;
   const char* first = p;
   std::uint64_t mantissa = 0;
-  for (; p < end; ++p) {
-    unsigned digit = digit_at(p);
-    if (digit > 9) break;
-    mantissa = mantissa * 10 + digit;
-  }
+  p = read_digits(p, end, mantissa);
   long long count = p - first;  // significant digits before the point
   long long exp10 = -static_cast<long long>(d);
   if (p < end && *p == '.') {
@@ -133,11 +134,7 @@ inline bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t
     } else {
       first = fraction;
     }
-    for (; p < end; ++p) {
-      unsigned digit = digit_at(p);
-      if (digit > 9) break;
-      mantissa = mantissa * 10 + digit;
-    }
+    p = read_digits(p, end, mantissa);
     count += p - first;
     exp10 = -(p - fraction);  // every place after the point
   }
