@@ -31,6 +31,8 @@ constexpr int kRealOutOfRange = 6104;
 constexpr int kSecondBaseMark = 6302;
 constexpr int kBadBase = 6303;
 
+constexpr std::uint64_t kLimit = 2147483648u;  // the smallest integer magnitude that does not fit
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The value of a digit or letter of a based integer (letters A to Z are 10 to 35), or -1.
@@ -41,55 +43,13 @@ int digit_value(char c) {
   return -1;
 }
 
-// A real field reduced to its significant digits: the value is digits times 10 to the exp10.
-struct RealDigits {
-  bool negative = false;
-  int count = 0;               // significant digits; only the first 18 count
-  std::uint64_t mantissa = 0;  // those digits as an integer (below 10^18)
-  long long exp10 = 0;
-};
+}  // namespace
 
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// The usual field: blanks, an optional sign, digits with at most one point and no blank or
-// exponent among them, at most 18 significant digits. Returns false for any other field, which
-// the general scan then reads.
-bool scan_plain_real(std::string_view field, std::int32_t d, std::int32_t scale, RealDigits& r) {
-  const char* p = field.data();
-  const char* const end = p + field.size();
-  while (p < end && is_blank(*p)) ++p;
-  if (p < end && (*p == '+' || *p == '-')) r.negative = *p++ == '-';
-  while (p < end && *p == '0') ++p;
-  const char* first = p;
-  std::uint64_t mantissa = 0;
-  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-  long long count = p - first;  // significant digits before the point
-  long long exp10 = -static_cast<long long>(d);
-  if (p < end && *p == '.') {
-    const char* fraction = ++p;
-    if (count == 0) {
-      while (p < end && *p == '0') ++p;  // leading zeros after the point
-      first = p;
-    } else {
-      first = fraction;
-    }
-    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    count += p - first;
-    exp10 = -(p - fraction);  // every place after the point
-  }
-  if (p != end || count > 18) return false;
-  r.count = static_cast<int>(count);
-  r.mantissa = mantissa;
-  r.exp10 = exp10 - scale;
-  return true;
-}
-
-// Reads the field in one pass: the mantissa's digits as an integer, then an exponent introduced
-// by a letter or by a sign alone.
+// Reads any field in one pass: the mantissa's digits as an integer, then an exponent introduced
+// by a letter or by a sign alone. Kept out of line, so that the usual field is read by a short
+// path.
 RealDigits scan_real(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
   RealDigits r;
-  if (scan_plain_real(field, d, scale, r)) return r;
-  r = RealDigits{};
   int count = 0;
   std::uint64_t mantissa = 0;
   long long exp10 = 0;
@@ -159,33 +119,11 @@ RealDigits scan_real(std::string_view field, std::int32_t d, std::int32_t scale,
   return r;
 }
 
-// Powers of ten that are exact in a float (up to 10^10) and in a double (up to 10^22).
-constexpr float kFloatTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr double kDoubleTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+namespace {
 
-// The value nearest to the digits for T (float or double). A magnitude above T's largest finite
-// value is an error; one too small for T becomes the nearest value of T, zero included.
-//
-// Where the digits as an integer and the power of ten are both exact in T, one multiplication or
-// division gives the nearest value, as the machine rounds every operation to nearest (the digits
-// of an ordinary field, up to 7 of them for a 32-bit value); other fields go through the general
-// conversion of the standard library.
+// The conversion of convert_real for any digits, kept out of line.
 template <class T>
-T convert_real(const RealDigits& r) {
-  if (r.count == 0) return T(0);
-  constexpr bool single = std::is_same_v<T, float>;
-  constexpr std::uint64_t kExactMantissa = single ? (1u << 24) : (1ull << 53);
-  constexpr long long kExactPower = single ? 10 : 22;
-  if (r.mantissa <= kExactMantissa && r.exp10 >= -kExactPower && r.exp10 <= kExactPower) {
-    std::size_t power = static_cast<std::size_t>(r.exp10 < 0 ? -r.exp10 : r.exp10);
-    T tens;
-    if constexpr (single) tens = kFloatTens[power];
-    else tens = kDoubleTens[power];
-    T value = static_cast<T>(r.mantissa);
-    value = r.exp10 < 0 ? value / tens : value * tens;
-    return r.negative ? -value : value;
-  }
+T convert_real_general(const RealDigits& r) {
   T zero = r.negative ? -T(0) : T(0);
   long long order = r.count + r.exp10;  // the value lies in [10^(order-1), 10^order)
   if (order > 400) throw EditError{kRealOutOfRange};
@@ -215,25 +153,10 @@ T convert_real(const RealDigits& r) {
 
 }  // namespace
 
-std::size_t advance_position(std::size_t pos, std::int32_t n) {
-  constexpr std::size_t kFarPosition = std::numeric_limits<std::size_t>::max() / 4;
-  std::size_t step = n > 0 ? static_cast<std::size_t>(n) : 0;
-  pos = std::min(pos, kFarPosition);
-  return step > kFarPosition - pos ? kFarPosition : pos + step;
-}
+float convert_real32_general(const RealDigits& r) { return convert_real_general<float>(r); }
+double convert_real64_general(const RealDigits& r) { return convert_real_general<double>(r); }
 
-std::string_view take_numeric_field(std::string_view record, std::size_t& pos, std::int32_t w) {
-  std::size_t start = std::min(pos, record.size());
-  std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
-  std::string_view field = record.substr(start, width);
-  std::size_t comma = field.find(',');
-  if (comma != std::string_view::npos) {
-    pos = start + comma + 1;
-    return field.substr(0, comma);
-  }
-  pos = advance_position(pos, w);
-  return field;
-}
+
 
 std::string_view take_chars_field(std::string_view record, std::size_t& pos, std::int32_t w) {
   std::size_t start = std::min(pos, record.size());
@@ -242,25 +165,7 @@ std::string_view take_chars_field(std::string_view record, std::size_t& pos, std
   return field;
 }
 
-std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
-  constexpr std::uint64_t kLimit = 2147483648u;  // the smallest magnitude that does not fit
-  {
-    // The usual field: blanks, an optional sign and at most 10 decimal digits, read by a plain
-    // loop; any other field is read by the general loop below.
-    const char* p = field.data();
-    const char* const end = p + field.size();
-    while (p < end && *p == ' ') ++p;
-    bool negative = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    const char* first = p;
-    std::uint64_t magnitude = 0;
-    while (p < end && is_digit(*p)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    if (p == end && p - first <= 10) {
-      if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
-      auto value = static_cast<std::int32_t>(magnitude);
-      return negative ? -value : value;
-    }
-  }
+std::int32_t edit_integer_general(std::string_view field, bool blank_zero) {
   bool seen = false;
   bool negative = false;
   bool based = false;
@@ -296,14 +201,6 @@ std::int32_t edit_integer_input(std::string_view field, bool blank_zero) {
   if (magnitude >= kLimit) throw EditError{kIntegerTooLarge};
   auto value = static_cast<std::int32_t>(magnitude);
   return negative ? -value : value;
-}
-
-float edit_real32_input(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
-  return convert_real<float>(scan_real(field, d, scale, blank_zero));
-}
-
-double edit_real64_input(std::string_view field, std::int32_t d, std::int32_t scale, bool blank_zero) {
-  return convert_real<double>(scan_real(field, d, scale, blank_zero));
 }
 
 void edit_chars_input(std::string_view field, char* dest, std::size_t length) {

@@ -48,6 +48,25 @@ TEST(FormatInput, EdgeCasesOfTheNotation) {
   EXPECT_EQ(read_one<std::int32_t>("I10", "     16#FF"), 255);
 }
 
+// A comma ends a numeric field wherever it stands within the field's width, and the next field
+// starts right after it; a field without a comma takes its whole width.
+TEST(FormatInput, CommaEndsANumericFieldAtEveryPlace) {
+  for (int w = 1; w <= 20; ++w) {
+    for (int c = 0; c <= w; ++c) {
+      // c characters before the comma (blanks, then a 7); c == w is a field with no comma.
+      std::string before = c == 0 ? "" : std::string(static_cast<std::size_t>(c - 1), ' ') + "7";
+      std::string record = before + (c < w ? "," : "") + "42";
+      std::int32_t first = -1;
+      std::int32_t second = -1;
+      StringSource source({record});
+      Item items[] = {item(static_cast<const std::int32_t&>(first)), item(static_cast<const std::int32_t&>(second))};
+      format_read(Format::runtime("(I" + std::to_string(w) + ",I2)"), items, source);
+      EXPECT_EQ(first, c == 0 ? 0 : 7) << "I" << w << " '" << record << "'";
+      EXPECT_EQ(second, 42) << "I" << w << " '" << record << "'";
+    }
+  }
+}
+
 TEST(FormatInput, Reals) {
   const RealCase reals[] = {
       {"F10.0", "", 0.0f},            // the record ends before the field
