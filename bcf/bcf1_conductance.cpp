@@ -25,8 +25,8 @@ namespace {
   const float tr2 = along_row ? TR(J + 1, I) : TR(J, I + 1);
   io_abort(LISTUNIT, "BCF1: BRANCH CONDUCTANCE WITH ZERO DENOMINATOR BETWEEN LAYER " + std::to_string(K) + " ROW " +
                          std::to_string(I) + " COLUMN " + std::to_string(J) + " AND " + neighbour + " (" + width +
-                         " " + bcf1_value_text(width1) + " AND " + bcf1_value_text(width2) + ", TRANSMISSIVITY " +
-                         bcf1_value_text(TR(J, I)) + " AND " + bcf1_value_text(tr2) + ")");
+                         " " + io_message_value(width1) + " AND " + io_message_value(width2) + ", TRANSMISSIVITY " +
+                         io_message_value(TR(J, I)) + " AND " + io_message_value(tr2) + ")");
 }
 
 }  // namespace

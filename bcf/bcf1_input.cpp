@@ -10,12 +10,6 @@
 
 namespace kestrun {
 
-std::string bcf1_value_text(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
-  return text;
-}
-
 void bcf1_require_step_length(float DELT, const char* what, std::int32_t STEPNO, std::int32_t PERIODNO,
                               std::int32_t LISTUNIT) {
   if (DELT != 0.0f) return;

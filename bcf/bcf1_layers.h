@@ -23,9 +23,6 @@ inline constexpr double kRemovedHead = static_cast<double>(888.88f);
 // A head narrowed to 32 bits for a comparison with 32-bit data.
 inline float head32(double head) { return to_real32(head); }
 
-// A 32-bit value as the package's messages show it (upper case, up to 7 digits).
-std::string bcf1_value_text(float value);
-
 // Ends the run when DELT is 0 at a point where the package would divide by it; `what` names
 // what cannot be formed.
 void bcf1_require_step_length(float DELT, const char* what, std::int32_t STEPNO, std::int32_t PERIODNO,

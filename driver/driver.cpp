@@ -1,6 +1,5 @@
 #include "driver/driver.h"
 
-#include <string>
 
 #include "io/io.h"
 

@@ -75,6 +75,10 @@ inline void io_read_unformatted(std::int32_t unit, std::initializer_list<Item> i
 // CR LF, on standard error; then every unit closed and exit status 1.
 [[noreturn]] void io_abort(std::int32_t listunit, std::string_view message);
 
+// A 32-bit real as such a message shows it: its shortest decimal form that reads back as the same
+// value, in capitals ("100", "0.5", "1E+30").
+std::string io_message_value(float value);
+
 // Writes out and closes every bound unit (unformatted units get their end mark) and ends a
 // pending console line. Runs at every end of the run; safe to call more than once.
 void io_close_all();

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cfenv>
 #include <csetjmp>
@@ -156,6 +158,14 @@ void io_stop() {
   console_put(s.console.out, "Stop - Program terminated.\r\n");
   // A listing that cannot be written out at the end is a failure, not a normal stop.
   throw RunEnd{close_units() ? 1 : 0};
+}
+
+std::string io_message_value(float value) {
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  std::string shown(text, end);
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return shown;
 }
 
 void io_abort(std::int32_t listunit, std::string_view message) {

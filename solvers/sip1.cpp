@@ -44,7 +44,7 @@ void check_spread(std::int32_t NITPARM, const char* seed_name, const std::int32_
 void check_seed(float s, const char* seed_name, std::int32_t NITPARM, const std::int32_t& LISTUNIT) {
   check_spread(NITPARM, seed_name, LISTUNIT);
   if (NITPARM >= 2 && !(s > 0.0f))
-    refuse(LISTUNIT, std::string(seed_name) + " = " + solver_real_text(s) +
+    refuse(LISTUNIT, std::string(seed_name) + " = " + io_message_value(s) +
                          " CANNOT BE RAISED TO A POWER: A SEED MUST BE GREATER THAN 0");
 }
 

@@ -1,8 +1,6 @@
 #include "solvers/solver.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 
 #include "io/io.h"
 
@@ -81,12 +79,5 @@ std::string solver_cell_text(std::int32_t layer, std::int32_t row, std::int32_t 
   return "LAYER " + std::to_string(layer) + ", ROW " + std::to_string(row) + ", COLUMN " + std::to_string(column);
 }
 
-std::string solver_real_text(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  std::string shown(text, end);
-  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return shown;
-}
 
 }  // namespace kestrun

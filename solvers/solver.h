@@ -94,8 +94,4 @@ void solver_print_change_table(const Format& heading, const Format& entries, Cha
 // A cell as a message names it: "LAYER k, ROW i, COLUMN j".
 std::string solver_cell_text(std::int32_t layer, std::int32_t row, std::int32_t column);
 
-// A 32-bit real as a message shows it: the shortest decimal form that reads back as the same
-// value, in capitals (-0.5, 1.5E-07).
-std::string solver_real_text(float value);
-
 }  // namespace kestrun
