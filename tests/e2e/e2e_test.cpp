@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_run.h"
+
 namespace kestrun {
 namespace {
 
@@ -42,12 +44,8 @@ const fs::path kModelsDir = fs::path(KESTRUN_SOURCE_DIR) / "tests" / "e2e" / "mo
 constexpr int kTimeoutSeconds = 60;                 // a run that waits at a prompt never ends
 constexpr std::size_t kMaxCapture = 64u << 20;      // nor should it flood a console stream
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// Whole files, by path.
+std::string read_file(const fs::path& path) { return test_support::read_file(path.string()); }
 
 std::string trimmed(std::string text) {
   auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
